@@ -1,0 +1,24 @@
+# Shared build settings and the one way to add a test.
+
+macro(marrowby_common_flags)
+    add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+    if(MARROWBY_SANITIZE)
+        add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
+endmacro()
+
+# marrowby_add_test(NAME SOURCES src... LIBS lib...)
+# Every test runs headless, with HOME and the XDG folders inside the build tree,
+# so that no test can read or write the user's real settings or files.
+function(marrowby_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+    file(MAKE_DIRECTORY "${home}")
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 600
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;MARROWBY_CORPUS=${MARROWBY_CORPUS_DIR};ASAN_OPTIONS=detect_leaks=1")
+endfunction()

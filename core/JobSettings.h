@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+enum class SizeMode { None, Fixed, Conditional };
+enum class SaveMode { None, ToChosenFolder, BesideOriginal };
+
+// What one document's font change does, as the window's controls say when that
+// document starts. A plain value: the pass never yields, so a copy taken at the start
+// of a document is what reading the controls would give.
+struct JobSettings {
+    bool changeBody = true;
+    bool changeHeader = true;
+    bool changeFooter = true;
+    bool changeFontName = true;
+    bool changeFontSize = true;
+    bool changeFontColor = true;
+    SizeMode sizeMode = SizeMode::Fixed;
+    QString fontName = QStringLiteral("Arial");
+    QString fontSize = QStringLiteral("12");
+    quint32 fontColor = 0; // 0x00BBGGRR
+    SaveMode saveMode = SaveMode::ToChosenFolder;
+    QString outputFolder;
+    // Entry texts of the conditions list, "If font is X, make it Y", in order.
+    QStringList sizeConditions;
+};
+
+} // namespace core
