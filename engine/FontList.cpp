@@ -1,0 +1,70 @@
+#include "engine/FontList.h"
+
+#include "core/AppTitle.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/Guard.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+QString wordNotInstalledMessage() {
+    const QStringList paragraphs = {
+        QStringLiteral("Error 842001. A normal instance of Word could not be created."),
+        QStringLiteral("1. Please make sure Word is installed on this computer."),
+        QStringLiteral("2. Please open Word normally and make sure a blank document opens immediately without any "
+                       "interrupting window (such as an Word file recovery window)."),
+        QStringLiteral("3. Please make sure that when you double-click on a DOC or DOCX file that Word opens normally "
+                       "without any interrupting messages."),
+        QStringLiteral("4. All versions of Word are supported by this software except for the rare Word Starter and "
+                       "Student editions."),
+    };
+    return paragraphs.join(QStringLiteral("\r\n\r\n"));
+}
+
+void GetFonts(word::Automation& automation, core::Dialogs& dialogs,
+              const std::function<void(const QString&)>& addItem) {
+    core::Guard g(dialogs, core::location(QStringLiteral("Word1"), QStringLiteral("GetFonts")));
+    std::unique_ptr<word::Application> word;
+    g.step(100, [&] { word = automation.start(); });
+    if (g.test(102, [&] { return word != nullptr; })) {
+        std::vector<std::string> names;
+        g.step(104, [&] { names = word->fontNames(); });
+        for (const std::string& name : names) {
+            g.step(106, [&] { addItem(QString::fromStdString(name)); });
+            g.mark(108);
+        }
+        g.step(110, [&] { word->quit(); });
+        g.mark(112);
+        word.reset();
+    } else {
+        g.step(114, [&] {
+            dialogs.message(QStringLiteral("No MS Word installed."), core::applicationTitle(), core::Buttons::Ok,
+                            core::Icon::None);
+        });
+    }
+}
+
+void CheckWordInstalled(word::Automation& automation, core::Dialogs& dialogs, const std::function<void()>& endProcess) {
+    std::unique_ptr<word::Application> word;
+    try {
+        word = automation.start();
+    } catch (...) {
+        // The missing instance is the answer.
+    }
+    if (!word) {
+        dialogs.message(wordNotInstalledMessage(), core::applicationTitle(), core::Buttons::Ok, core::Icon::None);
+        endProcess();
+        return;
+    }
+    try {
+        word->quit();
+    } catch (...) {
+        // A failing quit changes nothing for the start-up.
+    }
+}
+
+} // namespace engine
