@@ -16,7 +16,8 @@ namespace {
 // What a call through a handle that was never set reports.
 const QString kHandleNotSet = QStringLiteral("Object variable or With block variable not set");
 
-template <typename T> T& require(T* handle) {
+template <typename T> T& require(T* handle)
+{
     if (handle == nullptr) {
         throw core::Failure(kHandleNotSet);
     }
@@ -30,7 +31,9 @@ public:
                    const QString& source, const QString& target)
         : m_automation(automation), m_dialogs(dialogs), m_settings(settings), m_source(source.toStdString()),
           m_target(target.toStdString()),
-          m_guard(dialogs, core::location(QStringLiteral("Word1"), QStringLiteral("ChangeFont"))) {}
+          m_guard(dialogs, core::location(QStringLiteral("Word1"), QStringLiteral("ChangeFont")))
+    {
+    }
 
     void run();
 
@@ -64,7 +67,8 @@ private:
     QStringList m_sizePieces;
 };
 
-void FontChangePass::run() {
+void FontChangePass::run()
+{
     auto& g = m_guard;
     if (g.test(100, [&] { return m_settings.sizeMode == core::SizeMode::Fixed; })) {
         runFixed();
@@ -76,14 +80,16 @@ void FontChangePass::run() {
     m_word.reset();
 }
 
-void FontChangePass::startAndOpen(int startStep, const std::string& path) {
+void FontChangePass::startAndOpen(int startStep, const std::string& path)
+{
     m_document = nullptr;
     m_word.reset();
     m_guard.step(startStep, [&] { m_word = m_automation.start(); });
     m_guard.step(startStep + 2, [&] { m_document = &word().open(path); });
 }
 
-void FontChangePass::runFixed() {
+void FontChangePass::runFixed()
+{
     auto& g = m_guard;
     startAndOpen(102, m_source);
     if (!g.test(106, [&] { return CheckProtection(m_document, m_dialogs); })) {
@@ -101,7 +107,8 @@ void FontChangePass::runFixed() {
 }
 
 // Steps firstStep to firstStep + 10.
-void FontChangePass::directFormatting(int firstStep) {
+void FontChangePass::directFormatting(int firstStep)
+{
     auto& g = m_guard;
     const int s = firstStep;
     if (g.test(s, [&] { return m_settings.changeFontName; })) {
@@ -117,7 +124,8 @@ void FontChangePass::directFormatting(int firstStep) {
 }
 
 // Steps testStep to testStep + 22.
-void FontChangePass::fixedHeaderOrFooter(int testStep, bool wanted, int seekView) {
+void FontChangePass::fixedHeaderOrFooter(int testStep, bool wanted, int seekView)
+{
     auto& g = m_guard;
     const int s = testStep;
     if (!g.test(s, [&] { return wanted; })) {
@@ -131,7 +139,8 @@ void FontChangePass::fixedHeaderOrFooter(int testStep, bool wanted, int seekView
     g.step(s + 22, [&] { word().setViewType(m_savedViewType); });
 }
 
-void FontChangePass::runConditional() {
+void FontChangePass::runConditional()
+{
     auto& g = m_guard;
     g.mark(182);
     const qsizetype conditionCount = m_settings.sizeConditions.size();
@@ -163,7 +172,8 @@ void FontChangePass::runConditional() {
 
 // Steps firstStep to firstStep + 42. Step firstStep + 10 stays unused: setting the fixed
 // size on the selection there would overwrite a text box's sizes before its search.
-void FontChangePass::replaceBlock(int firstStep) {
+void FontChangePass::replaceBlock(int firstStep)
+{
     auto& g = m_guard;
     const int s = firstStep;
     g.step(s, [&] { find().clearFormatting(); });
@@ -194,7 +204,8 @@ void FontChangePass::replaceBlock(int firstStep) {
 }
 
 // Steps 242 to 294: every text box of the active document, in shape order.
-void FontChangePass::textBoxPass() {
+void FontChangePass::textBoxPass()
+{
     auto& g = m_guard;
     std::int32_t shapeCount = 0;
     if (!g.step(242, [&] { shapeCount = word().activeDocument().shapesCount(); })) {
@@ -211,7 +222,8 @@ void FontChangePass::textBoxPass() {
 }
 
 // Steps testStep to testStep + 52, by way of the print layout view.
-void FontChangePass::conditionalHeaderOrFooter(int testStep, bool wanted, int seekView) {
+void FontChangePass::conditionalHeaderOrFooter(int testStep, bool wanted, int seekView)
+{
     auto& g = m_guard;
     const int s = testStep;
     if (!g.test(s, [&] { return wanted; })) {
@@ -227,11 +239,13 @@ void FontChangePass::conditionalHeaderOrFooter(int testStep, bool wanted, int se
 } // namespace
 
 void ChangeFont(word::Automation& automation, core::Dialogs& dialogs, const core::JobSettings& settings,
-                const QString& source, const QString& target) {
+                const QString& source, const QString& target)
+{
     FontChangePass(automation, dialogs, settings, source, target).run();
 }
 
-bool IsTextBoxShape(word::Document& document, std::int32_t index) {
+bool IsTextBoxShape(word::Document& document, std::int32_t index)
+{
     try {
         const std::unique_ptr<word::Shape> shape = document.shape(index);
         return shape && shape->type() == word::msoTextBox;

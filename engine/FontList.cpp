@@ -11,7 +11,8 @@
 
 namespace engine {
 
-QString wordNotInstalledMessage() {
+QString wordNotInstalledMessage()
+{
     const QStringList paragraphs = {
         QStringLiteral("Error 842001. A normal instance of Word could not be created."),
         QStringLiteral("1. Please make sure Word is installed on this computer."),
@@ -25,8 +26,8 @@ QString wordNotInstalledMessage() {
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
 }
 
-void GetFonts(word::Automation& automation, core::Dialogs& dialogs,
-              const std::function<void(const QString&)>& addItem) {
+void GetFonts(word::Automation& automation, core::Dialogs& dialogs, const std::function<void(const QString&)>& addItem)
+{
     core::Guard g(dialogs, core::location(QStringLiteral("Word1"), QStringLiteral("GetFonts")));
     std::unique_ptr<word::Application> word;
     g.step(100, [&] { word = automation.start(); });
@@ -48,7 +49,8 @@ void GetFonts(word::Automation& automation, core::Dialogs& dialogs,
     }
 }
 
-void CheckWordInstalled(word::Automation& automation, core::Dialogs& dialogs, const std::function<void()>& endProcess) {
+void CheckWordInstalled(word::Automation& automation, core::Dialogs& dialogs, const std::function<void()>& endProcess)
+{
     std::unique_ptr<word::Application> word;
     try {
         word = automation.start();

@@ -11,7 +11,8 @@ namespace {
 
 // Rounds to the nearest whole number, a tie going to the even neighbour, whatever the
 // floating-point rounding mode happens to be.
-double roundHalfToEven(double value) {
+double roundHalfToEven(double value)
+{
     const double lower = std::floor(value);
     const double fraction = value - lower;
     if (fraction > 0.5) {
@@ -25,14 +26,16 @@ double roundHalfToEven(double value) {
 
 } // namespace
 
-QStringList sizePieces(const QString& conditionText) {
+QStringList sizePieces(const QString& conditionText)
+{
     QString rest = conditionText;
     rest.remove(QStringLiteral("If font is "), Qt::CaseSensitive);
     rest.remove(QStringLiteral(" make it "), Qt::CaseSensitive);
     return rest.split(QLatin1Char(','));
 }
 
-std::int16_t sizePiece(const QStringList& pieces, int index, const QLocale& locale) {
+std::int16_t sizePiece(const QStringList& pieces, int index, const QLocale& locale)
+{
     if (index < 0 || index >= pieces.size()) {
         throw core::Failure(
             QStringLiteral("The size condition has no size number %1 (no \",\" between its sizes)").arg(index + 1));

@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 // A document whose protection cannot be read counts as protected.
-bool stillProtected(word::Document* document) {
+bool stillProtected(word::Document* document)
+{
     if (document == nullptr) {
         return true;
     }
@@ -22,7 +23,8 @@ bool stillProtected(word::Document* document) {
     }
 }
 
-void tryUnprotect(word::Document* document) {
+void tryUnprotect(word::Document* document)
+{
     if (document == nullptr) {
         return;
     }
@@ -33,7 +35,8 @@ void tryUnprotect(word::Document* document) {
     }
 }
 
-std::optional<QString> tryName(word::Document* document) {
+std::optional<QString> tryName(word::Document* document)
+{
     if (document == nullptr) {
         return std::nullopt;
     }
@@ -46,16 +49,19 @@ std::optional<QString> tryName(word::Document* document) {
 
 } // namespace
 
-QString wordRunningQuestion() {
+QString wordRunningQuestion()
+{
     return QStringLiteral("Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > Task "
                           "Manager > WINWORD.EXE if necessary.\r\n\r\nWould you like to proceed anyway?");
 }
 
-QString protectedDocumentMessage(const QString& name) {
+QString protectedDocumentMessage(const QString& name)
+{
     return name + QStringLiteral(" is protected. \r\n\r\nPlease remove read-only protection");
 }
 
-bool IsWordRunning(word::Automation& automation) {
+bool IsWordRunning(word::Automation& automation)
+{
     try {
         return !automation.runningWordProcessor().empty();
     } catch (...) {
@@ -63,7 +69,8 @@ bool IsWordRunning(word::Automation& automation) {
     }
 }
 
-bool CheckRunningWord(word::Automation& automation, core::Dialogs& dialogs) {
+bool CheckRunningWord(word::Automation& automation, core::Dialogs& dialogs)
+{
     if (!IsWordRunning(automation)) {
         return false;
     }
@@ -72,7 +79,8 @@ bool CheckRunningWord(word::Automation& automation, core::Dialogs& dialogs) {
     return answer != core::Answer::Yes;
 }
 
-bool CheckProtection(word::Document* document, core::Dialogs& dialogs) {
+bool CheckProtection(word::Document* document, core::Dialogs& dialogs)
+{
     if (stillProtected(document)) {
         tryUnprotect(document);
     }
@@ -85,7 +93,8 @@ bool CheckProtection(word::Document* document, core::Dialogs& dialogs) {
     return true;
 }
 
-void RemoveFrames(word::Document& document) {
+void RemoveFrames(word::Document& document)
+{
     for (int pass = 0; document.framesCount() != 0; ++pass) {
         if (pass == kMaxFrameRemovalPasses) {
             throw core::Failure(QStringLiteral("The frames of the document could not be removed: %1 remain after "

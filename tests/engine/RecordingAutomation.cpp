@@ -6,11 +6,13 @@ namespace {
 
 using Recorder = RecordingAutomation::Recorder;
 
-QString boolText(bool value) {
+QString boolText(bool value)
+{
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString text(const std::string& value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value);
 }
 
@@ -32,7 +34,8 @@ public:
     explicit FakeFind(Recorder& r) : m_r(r), m_replacement(r) {}
     void clearFormatting() override { m_r.call("Find.ClearFormatting"); }
     void setFontSize(std::int16_t points) override { m_r.call(QString("Find.Font.Size=%1").arg(points)); }
-    word::Replacement& replacement() override {
+    word::Replacement& replacement() override
+    {
         m_r.call("Find.Replacement", false);
         return m_replacement;
     }
@@ -59,7 +62,8 @@ public:
     void setFontName(const std::string& name) override { m_r.call("Selection.Font.Name=" + text(name)); }
     void setFontSize(const std::string& sizeText) override { m_r.call("Selection.Font.Size=" + text(sizeText)); }
     void setFontColor(std::int32_t bgr) override { m_r.call(QString("Selection.Font.Color=%1").arg(bgr)); }
-    word::Find& find() override {
+    word::Find& find() override
+    {
         m_r.call("Selection.Find", false);
         return m_find;
     }
@@ -72,21 +76,25 @@ private:
 class FakeFrame : public word::Frame {
 public:
     FakeFrame(Recorder& r, RecordingAutomation::DocumentState& state) : m_r(r), m_state(state) {}
-    bool information(int item) override {
+    bool information(int item) override
+    {
         m_r.call(QString("Frame.Range.Information(%1)").arg(item));
         return m_state.framesInTable.front();
     }
-    void setFirstTableRowsWrapAroundText(bool value) override {
+    void setFirstTableRowsWrapAroundText(bool value) override
+    {
         m_r.call("Frame.Range.Tables(1).Rows.WrapAroundText=" + boolText(value));
         removeFirst();
     }
-    void remove() override {
+    void remove() override
+    {
         m_r.call("Frame.Delete");
         removeFirst();
     }
 
 private:
-    void removeFirst() {
+    void removeFirst()
+    {
         if (!m_state.framesResistRemoval) {
             m_state.framesInTable.erase(m_state.framesInTable.begin());
         }
@@ -99,7 +107,8 @@ private:
 class FakeShape : public word::Shape {
 public:
     FakeShape(Recorder& r, std::int32_t index, int type) : m_r(r), m_index(index), m_type(type) {}
-    int type() override {
+    int type() override
+    {
         m_r.call(QString("Shapes(%1).Type").arg(m_index));
         return m_type;
     }
@@ -114,34 +123,41 @@ private:
 class FakeDocument : public word::Document {
 public:
     FakeDocument(Recorder& r, RecordingAutomation::DocumentState state) : m_r(r), m_state(std::move(state)) {}
-    int protectionType() override {
+    int protectionType() override
+    {
         m_r.call("ProtectionType");
         return m_state.protectionType;
     }
-    void unprotect() override {
+    void unprotect() override
+    {
         m_r.call("Unprotect");
         if (m_state.hasPassword) {
             throw word::Error("The password is incorrect.");
         }
         m_state.protectionType = word::wdNoProtection;
     }
-    std::string name() override {
+    std::string name() override
+    {
         m_r.call("Name");
         return m_state.name;
     }
-    int framesCount() override {
+    int framesCount() override
+    {
         m_r.call("Frames.Count");
         return static_cast<int>(m_state.framesInTable.size());
     }
-    std::unique_ptr<word::Frame> frame(std::int16_t index) override {
+    std::unique_ptr<word::Frame> frame(std::int16_t index) override
+    {
         m_r.call(QString("Frames(%1)").arg(index));
         return std::make_unique<FakeFrame>(m_r, m_state);
     }
-    int shapesCount() override {
+    int shapesCount() override
+    {
         m_r.call("Shapes.Count");
         return static_cast<int>(m_state.shapeTypes.size());
     }
-    std::unique_ptr<word::Shape> shape(std::int32_t index) override {
+    std::unique_ptr<word::Shape> shape(std::int32_t index) override
+    {
         m_r.call(QString("Shapes(%1)").arg(index), false);
         return std::make_unique<FakeShape>(m_r, index, m_state.shapeTypes.at(static_cast<size_t>(index - 1)));
     }
@@ -156,38 +172,47 @@ class FakeApplication : public word::Application {
 public:
     FakeApplication(std::shared_ptr<Recorder> r, const RecordingAutomation& automation)
         : m_recorder(std::move(r)), m_r(*m_recorder), m_automation(automation), m_selection(m_r),
-          m_viewType(automation.viewType) {}
-    word::Document& open(const std::string& path) override {
+          m_viewType(automation.viewType)
+    {
+    }
+    word::Document& open(const std::string& path) override
+    {
         m_r.call("Documents.Open(" + text(path) + ")");
         m_document = std::make_unique<FakeDocument>(m_r, m_automation.document);
         return *m_document;
     }
-    word::Document& activeDocument() override {
+    word::Document& activeDocument() override
+    {
         m_r.call("ActiveDocument", false);
         if (!m_document) {
             throw word::Error("This command is not available because no document is open.");
         }
         return *m_document;
     }
-    word::Selection& selection() override {
+    word::Selection& selection() override
+    {
         m_r.call("Selection", false);
         return m_selection;
     }
-    std::string viewType() override {
+    std::string viewType() override
+    {
         m_r.call("View.Type");
         return m_viewType;
     }
-    void setViewType(std::int32_t type) override {
+    void setViewType(std::int32_t type) override
+    {
         m_r.call(QString("View.Type=%1").arg(type));
         m_viewType = std::to_string(type);
     }
-    void setViewType(const std::string& type) override {
+    void setViewType(const std::string& type) override
+    {
         m_r.call("View.Type=\"" + text(type) + "\"");
         m_viewType = type;
     }
     void setSeekView(std::int32_t view) override { m_r.call(QString("View.SeekView=%1").arg(view)); }
     void setDisplayAlerts(bool value) override { m_r.call("DisplayAlerts=" + boolText(value)); }
-    std::vector<std::string> fontNames() override {
+    std::vector<std::string> fontNames() override
+    {
         m_r.call("FontNames");
         return m_automation.fontNames;
     }
@@ -202,7 +227,8 @@ private:
     std::string m_viewType;
 };
 
-bool matches(const QString& line, const QString& operation) {
+bool matches(const QString& line, const QString& operation)
+{
     if (line == operation) {
         return true;
     }
@@ -212,7 +238,8 @@ bool matches(const QString& line, const QString& operation) {
 
 } // namespace
 
-void RecordingAutomation::Recorder::call(const QString& line, bool logged) {
+void RecordingAutomation::Recorder::call(const QString& line, bool logged)
+{
     if (logged) {
         log << line;
     }
@@ -223,11 +250,13 @@ void RecordingAutomation::Recorder::call(const QString& line, bool logged) {
     }
 }
 
-void RecordingAutomation::failOn(const QString& operation, int nth) {
+void RecordingAutomation::failOn(const QString& operation, int nth)
+{
     m_recorder->failures.push_back({operation, nth, 0});
 }
 
-QStringList RecordingAutomation::logOf(const QString& prefix) const {
+QStringList RecordingAutomation::logOf(const QString& prefix) const
+{
     QStringList lines;
     for (const QString& line : log()) {
         if (line.startsWith(prefix)) {
@@ -237,12 +266,14 @@ QStringList RecordingAutomation::logOf(const QString& prefix) const {
     return lines;
 }
 
-std::unique_ptr<word::Application> RecordingAutomation::start() {
+std::unique_ptr<word::Application> RecordingAutomation::start()
+{
     m_recorder->call("Start");
     return std::make_unique<FakeApplication>(m_recorder, *this);
 }
 
-std::string RecordingAutomation::runningWordProcessor() {
+std::string RecordingAutomation::runningWordProcessor()
+{
     m_recorder->call("RunningWordProcessor", false);
     return runningName;
 }

@@ -16,7 +16,8 @@ namespace {
 const QString kSource = QStringLiteral("/docs/a.docx");
 const QString kTarget = QStringLiteral("/out/a.docx");
 
-core::JobSettings fixedSettings() {
+core::JobSettings fixedSettings()
+{
     core::JobSettings s;
     s.sizeMode = core::SizeMode::Fixed;
     s.fontName = QStringLiteral("Arial");
@@ -25,14 +26,16 @@ core::JobSettings fixedSettings() {
     return s;
 }
 
-core::JobSettings conditionalSettings(const QStringList& conditions) {
+core::JobSettings conditionalSettings(const QStringList& conditions)
+{
     core::JobSettings s = fixedSettings();
     s.sizeMode = core::SizeMode::Conditional;
     s.sizeConditions = conditions;
     return s;
 }
 
-core::JobSettings onlyParts(core::JobSettings s, bool body, bool header, bool footer) {
+core::JobSettings onlyParts(core::JobSettings s, bool body, bool header, bool footer)
+{
     s.changeBody = body;
     s.changeHeader = header;
     s.changeFooter = footer;
@@ -40,24 +43,28 @@ core::JobSettings onlyParts(core::JobSettings s, bool body, bool header, bool fo
 }
 
 // Start, open, the protection check of an unprotected document, a frame count of 0.
-QStringList opened(const QString& path) {
+QStringList opened(const QString& path)
+{
     return {"Start", "Documents.Open(" + path + ")", "ProtectionType", "ProtectionType", "Frames.Count"};
 }
 
-QStringList savedAndQuit(const QString& path) {
+QStringList savedAndQuit(const QString& path)
+{
     return {"DisplayAlerts=False", "ActiveDocument.SaveAs(" + path + ")", "Quit"};
 }
 
 const QStringList kDirectFormatting = {"Selection.Font.Name=Arial", "Selection.Font.Size=10.5",
                                        "Selection.Font.Color=255"};
 
-QStringList fixedHeaderOrFooter(int seekView) {
+QStringList fixedHeaderOrFooter(int seekView)
+{
     return QStringList{"View.Type", "View.Type=3", QString("View.SeekView=%1").arg(seekView), "Selection.WholeStory"} +
            kDirectFormatting + QStringList{"View.Type=\"1\""};
 }
 
 // One replace block; `formatting` are the lines between clearing and the search settings.
-QStringList replaceBlock(const QStringList& formatting) {
+QStringList replaceBlock(const QStringList& formatting)
+{
     return QStringList{"Find.ClearFormatting", "Find.Replacement.ClearFormatting"} + formatting +
            QStringList{"Find.Text=",
                        "Find.Replacement.Text=",
@@ -72,13 +79,15 @@ QStringList replaceBlock(const QStringList& formatting) {
                        "Find.Execute(Replace:=2)"};
 }
 
-QStringList conditionalHeaderOrFooter(int seekView, const QStringList& block) {
+QStringList conditionalHeaderOrFooter(int seekView, const QStringList& block)
+{
     return QStringList{"View.Type", "View.Type=3", QString("View.SeekView=%1").arg(seekView)} + block +
            QStringList{"View.Type=\"1\""};
 }
 
 // The step numbers of the error reports shown, in order.
-QList<int> reportedSteps(const testsupport::ScriptedDialogs& dialogs) {
+QList<int> reportedSteps(const testsupport::ScriptedDialogs& dialogs)
+{
     static const QRegularExpression line(
         QStringLiteral("\r\nin Tessaly2021/08/31\\.Word1\\.ChangeFont at line (\\d+)\r\r"));
     QList<int> steps;
@@ -108,7 +117,8 @@ private slots:
     void protectedDocument_isSkippedOncePerCondition();
 };
 
-void TestChangeFont::callOrder_data() {
+void TestChangeFont::callOrder_data()
+{
     QTest::addColumn<core::JobSettings>("settings");
     QTest::addColumn<QStringList>("expected");
 
@@ -145,7 +155,8 @@ void TestChangeFont::callOrder_data() {
     QTest::newRow("no size mode does nothing") << noMode << QStringList();
 }
 
-void TestChangeFont::callOrder() {
+void TestChangeFont::callOrder()
+{
     QFETCH(core::JobSettings, settings);
     QFETCH(QStringList, expected);
     RecordingAutomation automation;
@@ -158,7 +169,8 @@ void TestChangeFont::callOrder() {
     QCOMPARE(dialogs.messages(), QStringList());
 }
 
-void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn_data() {
+void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn_data()
+{
     QTest::addColumn<core::JobSettings>("settings");
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QList<int>>("steps");
@@ -194,7 +206,8 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn_data() {
                                        << "" << QList<int>{212, 264} << 1;
 }
 
-void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn() {
+void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn()
+{
     QFETCH(core::JobSettings, settings);
     QFETCH(QString, failing);
     QFETCH(QList<int>, steps);
@@ -221,7 +234,8 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn() {
     QCOMPARE(log.count("Find.Execute(Replace:=2)"), log.count("Find.ClearFormatting"));
 }
 
-void TestChangeFont::failedStart_laterStepsReportTheUnsetHandle() {
+void TestChangeFont::failedStart_laterStepsReportTheUnsetHandle()
+{
     RecordingAutomation automation;
     automation.failOn("Start");
     testsupport::ScriptedDialogs dialogs;
@@ -236,7 +250,8 @@ void TestChangeFont::failedStart_laterStepsReportTheUnsetHandle() {
     QCOMPARE(automation.log(), QStringList{"Start"});
 }
 
-void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget_data() {
+void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget_data()
+{
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("failingSave");
     QTest::addColumn<QStringList>("opened");
@@ -251,7 +266,8 @@ void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget_data()
         << kTarget << 2 << QStringList{kSource, kTarget, kTarget};
 }
 
-void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget() {
+void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget()
+{
     QFETCH(QString, target);
     QFETCH(int, failingSave);
     QFETCH(QStringList, opened);
@@ -285,7 +301,8 @@ void TestChangeFont::conditions_eachGetAnInstanceAndBuildOnTheSavedTarget() {
     QCOMPARE(instances, (QStringList{"Start", "Quit", "Start", "Quit", "Start", "Quit"}));
 }
 
-void TestChangeFont::protectedDocument_isSkippedOncePerCondition() {
+void TestChangeFont::protectedDocument_isSkippedOncePerCondition()
+{
     RecordingAutomation automation;
     automation.document.protectionType = word::wdAllowOnlyReading;
     automation.document.hasPassword = true;

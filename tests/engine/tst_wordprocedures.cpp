@@ -32,7 +32,8 @@ private slots:
     void checkWordInstalled();
 };
 
-void TestWordProcedures::sizePiece_data() {
+void TestWordProcedures::sizePiece_data()
+{
     QTest::addColumn<QString>("condition");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("valid");
@@ -55,7 +56,8 @@ void TestWordProcedures::sizePiece_data() {
     QTest::newRow("phrases are case-sensitive") << "if font is 11, make it 12" << 0 << false << 0;
 }
 
-void TestWordProcedures::sizePiece() {
+void TestWordProcedures::sizePiece()
+{
     QFETCH(QString, condition);
     QFETCH(int, index);
     QFETCH(bool, valid);
@@ -69,7 +71,8 @@ void TestWordProcedures::sizePiece() {
     }
 }
 
-void TestWordProcedures::checkProtection_data() {
+void TestWordProcedures::checkProtection_data()
+{
     QTest::addColumn<int>("protection");
     QTest::addColumn<bool>("password");
     QTest::addColumn<QString>("failing");
@@ -94,7 +97,8 @@ void TestWordProcedures::checkProtection_data() {
         << QStringList{"ProtectionType", "Unprotect", "ProtectionType", "Name"};
 }
 
-void TestWordProcedures::checkProtection() {
+void TestWordProcedures::checkProtection()
+{
     QFETCH(int, protection);
     QFETCH(bool, password);
     QFETCH(QString, failing);
@@ -122,13 +126,15 @@ void TestWordProcedures::checkProtection() {
     QCOMPARE(automation.log().mid(2), log);
 }
 
-void TestWordProcedures::checkProtection_unsetDocumentCountsAsProtected() {
+void TestWordProcedures::checkProtection_unsetDocumentCountsAsProtected()
+{
     testsupport::ScriptedDialogs dialogs;
     QVERIFY(engine::CheckProtection(nullptr, dialogs));
     QCOMPARE(dialogs.messages(), QStringList());
 }
 
-void TestWordProcedures::removeFrames_data() {
+void TestWordProcedures::removeFrames_data()
+{
     QTest::addColumn<QList<bool>>("framesInTable");
     QTest::addColumn<QStringList>("log");
 
@@ -145,7 +151,8 @@ void TestWordProcedures::removeFrames_data() {
                                                    "Frames.Count"};
 }
 
-void TestWordProcedures::removeFrames() {
+void TestWordProcedures::removeFrames()
+{
     QFETCH(QList<bool>, framesInTable);
     QFETCH(QStringList, log);
     RecordingAutomation automation;
@@ -158,7 +165,8 @@ void TestWordProcedures::removeFrames() {
     QCOMPARE(automation.log().mid(2), log);
 }
 
-void TestWordProcedures::removeFrames_givesUpOnAFrameThatStays() {
+void TestWordProcedures::removeFrames_givesUpOnAFrameThatStays()
+{
     RecordingAutomation automation;
     automation.document.framesInTable = {true};
     automation.document.framesResistRemoval = true;
@@ -174,7 +182,8 @@ void TestWordProcedures::removeFrames_givesUpOnAFrameThatStays() {
     QCOMPARE(automation.logOf("Frames(1)").size(), engine::kMaxFrameRemovalPasses);
 }
 
-void TestWordProcedures::checkRunningWord_data() {
+void TestWordProcedures::checkRunningWord_data()
+{
     QTest::addColumn<QString>("running");
     QTest::addColumn<bool>("detectionFails");
     QTest::addColumn<int>("answer");
@@ -188,7 +197,8 @@ void TestWordProcedures::checkRunningWord_data() {
     QTest::newRow("running, user stops") << "soffice" << false << int(core::Answer::No) << true << true;
 }
 
-void TestWordProcedures::checkRunningWord() {
+void TestWordProcedures::checkRunningWord()
+{
     QFETCH(QString, running);
     QFETCH(bool, detectionFails);
     QFETCH(int, answer);
@@ -219,7 +229,8 @@ void TestWordProcedures::checkRunningWord() {
     QCOMPARE(question.icon, core::Icon::None);
 }
 
-void TestWordProcedures::getFonts_addsWordsFontsInItsOrder() {
+void TestWordProcedures::getFonts_addsWordsFontsInItsOrder()
+{
     RecordingAutomation automation;
     automation.fontNames = {"Verdana", "Arial", "Verdana"};
     testsupport::ScriptedDialogs dialogs;
@@ -232,7 +243,8 @@ void TestWordProcedures::getFonts_addsWordsFontsInItsOrder() {
     QVERIFY(dialogs.shown().isEmpty());
 }
 
-void TestWordProcedures::getFonts_withoutWord_reportsAndSaysSo() {
+void TestWordProcedures::getFonts_withoutWord_reportsAndSaysSo()
+{
     RecordingAutomation automation;
     automation.failOn("Start");
     testsupport::ScriptedDialogs dialogs;
@@ -249,7 +261,8 @@ void TestWordProcedures::getFonts_withoutWord_reportsAndSaysSo() {
     QCOMPARE(dialogs.shown()[1].icon, core::Icon::None);
 }
 
-void TestWordProcedures::getFonts_unreadableFonts_reportedAndWordStillQuit() {
+void TestWordProcedures::getFonts_unreadableFonts_reportedAndWordStillQuit()
+{
     RecordingAutomation automation;
     automation.failOn("FontNames");
     testsupport::ScriptedDialogs dialogs;
@@ -263,7 +276,8 @@ void TestWordProcedures::getFonts_unreadableFonts_reportedAndWordStillQuit() {
     QCOMPARE(automation.log(), (QStringList{"Start", "FontNames", "Quit"}));
 }
 
-void TestWordProcedures::checkWordInstalled_data() {
+void TestWordProcedures::checkWordInstalled_data()
+{
     QTest::addColumn<QString>("failing");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<QStringList>("log");
@@ -273,7 +287,8 @@ void TestWordProcedures::checkWordInstalled_data() {
     QTest::newRow("word cannot start: message, then the end") << "Start" << true << QStringList{"Start"};
 }
 
-void TestWordProcedures::checkWordInstalled() {
+void TestWordProcedures::checkWordInstalled()
+{
     QFETCH(QString, failing);
     QFETCH(bool, ends);
     QFETCH(QStringList, log);
