@@ -1,0 +1,199 @@
+#include "filelist/FolderScan.h"
+
+#include "core/ErrorReport.h"
+#include "core/Guard.h"
+#include "filelist/FileList.h"
+#include "filelist/PathHelpers.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <utility>
+
+namespace filelist {
+
+namespace {
+
+// Folders whose full path is this long or longer cannot be opened, so they are skipped.
+#ifdef Q_OS_WIN
+constexpr qsizetype kMaxPathLength = 260;
+#else
+constexpr qsizetype kMaxPathLength = 4096;
+#endif
+
+// Special folders (junctions such as "Application Data") carry exactly these attributes.
+constexpr int kSystemFolder = kDirectory | kSystem | kHidden;
+constexpr int kSystemFolderLink = kSystemFolder | kReparsePoint;
+// Word's owner files ("~$name.docx") carry exactly these.
+constexpr int kOwnerFile = kHidden | kArchive;
+
+bool isScannableFolderName(const QString& name)
+{
+    return name.size() < kMaxNameLength && !HasBadNameChars(name) && !name.contains(u'?') &&
+           name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+bool mayLookInto(const QString& folder)
+{
+    if (isRootFolder(folder)) {
+        return true;
+    }
+    const int attributes = attributeValue(folder);
+    return attributes != kSystemFolder && attributes != kSystemFolderLink;
+}
+
+// One expansion of a folder collection. It remembers every real folder it has taken in,
+// so that a symbolic link back to one of them (a loop) is not followed again.
+class FolderTreeScan {
+public:
+    FolderTreeScan(core::Dialogs& dialogs, const ScanHooks& hooks) : m_dialogs(dialogs), m_hooks(hooks) {}
+
+    void rememberVisited(const QStringList& folders)
+    {
+        for (const QString& folder : folders) {
+            isFirstVisit(folder);
+        }
+    }
+
+    void expand(QStringList& collection, bool recurse);
+
+private:
+    bool isFirstVisit(const QString& folder)
+    {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (real.isEmpty()) {
+            return true; // not there at all: the directory test drops it later
+        }
+        if (m_visited.contains(real)) {
+            return false;
+        }
+        m_visited.insert(real);
+        return true;
+    }
+
+    // The subfolder names, an empty list after a failure that keeps the folder, or no
+    // value when the folder is gone or access to it is denied.
+    std::optional<QStringList> subfolderNames(const QString& folder)
+    {
+        try {
+            return m_hooks.listSubfolders(folder);
+        } catch (...) {
+            return QStringList();
+        }
+    }
+
+    core::Dialogs& m_dialogs;
+    const ScanHooks& m_hooks;
+    QSet<QString> m_visited;
+};
+
+void FolderTreeScan::expand(QStringList& collection, bool recurse)
+{
+    core::Guard g(m_dialogs, core::location("AddFolder", "GetSubDirectories2016"));
+    const QChar sep = separator();
+    g.mark(100);
+    QStringList found;
+    for (qsizetype i = 0; i < collection.size(); ++i) {
+        g.mark(102);
+        const QString folder = collection[i];
+        if (g.test(104, [&] { return !(IsDirectory(folder) && folder.size() < kMaxPathLength); })) {
+            continue;
+        }
+        g.step(106, [&] { m_hooks.yield(); });
+        if (!g.test(108, [&] { return mayLookInto(folder); })) {
+            continue;
+        }
+        g.mark(110);
+        const std::optional<QStringList> names = subfolderNames(folder);
+        if (!names) {
+            // Gone or access denied: the folder contributes nothing, and the scan goes on.
+            g.step(112, [&] {
+                const qsizetype at = collection.indexOf(folder);
+                collection.removeAt(at);
+                if (at <= i) {
+                    --i;
+                }
+            });
+            continue;
+        }
+        for (const QString& name : *names) {
+            g.step(114, [&] { m_hooks.yield(); });
+            const QString child = folder + name + sep;
+            if (g.test(116, [&] { return isScannableFolderName(name) && isFirstVisit(child); })) {
+                g.step(118, [&] { found << child; });
+            }
+        }
+    }
+    if (g.test(120, [&] { return recurse && !found.isEmpty(); })) {
+        g.step(122, [&] { expand(found, true); });
+    }
+    for (const QString& folder : std::as_const(found)) {
+        g.mark(124);
+        if (g.test(126, [&] { return IsDirectory(folder); })) {
+            g.step(128, [&] { m_hooks.yield(); });
+            if (g.test(130, [&] { return mayLookInto(folder); })) {
+                g.step(132, [&] { collection << folder; });
+            }
+        }
+    }
+}
+
+void addMatchingFiles(FileList& list, const QString& folder, const QString& pattern)
+{
+    for (const QString& name : ListFiles(folder, pattern)) {
+        if (name.startsWith(u'~')) {
+            continue;
+        }
+        const QString path = folder + separator() + name;
+        if (CanOpenFile(path) && attributeValue(path) != kOwnerFile) {
+            list.append(CleanPath(path));
+        }
+    }
+}
+
+} // namespace
+
+std::optional<QStringList> listSubfolders(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        return std::nullopt;
+    }
+    QStringList names;
+    QDirIterator search(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (search.hasNext()) {
+        search.next();
+        names << search.fileName();
+    }
+    sortByName(names);
+    return names;
+}
+
+bool HasBadNameChars(const QString& name)
+{
+    const QList<uint> codePoints = name.toUcs4();
+    return std::any_of(codePoints.begin(), codePoints.end(),
+                       [](uint code) { return code < 32 || (code >= 127 && code <= 159) || code == u'?'; });
+}
+
+void GetSubDirectories2016(QStringList& collection, bool recurse, core::Dialogs& dialogs, const ScanHooks& hooks)
+{
+    FolderTreeScan scan(dialogs, hooks);
+    scan.rememberVisited(collection);
+    scan.expand(collection, recurse);
+}
+
+void AddFolderTree(FileList& list, const QString& folder, const QString& pattern, core::Dialogs& dialogs,
+                   const ScanHooks& hooks)
+{
+    QStringList collection{folder + separator()};
+    GetSubDirectories2016(collection, true, dialogs, hooks);
+    for (const QString& entry : std::as_const(collection)) {
+        // Listing a large tree's files takes long too, so the window gets its turn per folder.
+        hooks.yield();
+        addMatchingFiles(list, entry.chopped(1), pattern);
+    }
+}
+
+} // namespace filelist

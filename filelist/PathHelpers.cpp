@@ -1,0 +1,162 @@
+#include "filelist/PathHelpers.h"
+
+#include "filelist/Wildcard.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace filelist {
+
+namespace {
+
+#ifdef Q_OS_WIN
+// "\\server\share": a leading double separator names a network share.
+constexpr qsizetype kRootPrefixLength = 2;
+#else
+constexpr qsizetype kRootPrefixLength = 1;
+#endif
+
+#ifdef Q_OS_LINUX
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+#endif
+
+QString withoutTrailingSeparators(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == separator()) {
+        --end;
+    }
+    return path.left(end);
+}
+
+} // namespace
+
+QChar separator()
+{
+    return QDir::separator();
+}
+
+QString cleanPathWith(const QString& path, QChar separator, qsizetype rootPrefixLength)
+{
+    const QString doubled(2, separator);
+    const QString single(1, separator);
+    if (!path.startsWith(separator)) {
+        return QString(path).replace(doubled, single);
+    }
+    qsizetype rest = 1;
+    while (rest < path.size() && path[rest] == separator) {
+        ++rest;
+    }
+    return QString(rootPrefixLength, separator) + path.mid(rest).replace(doubled, single);
+}
+
+QString CleanPath(const QString& path)
+{
+    return cleanPathWith(path, separator(), kRootPrefixLength);
+}
+
+QString FileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(separator()) + 1);
+}
+
+bool IsDirectory(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool FileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool CanOpenFile(const QString& path)
+{
+    if (path.isEmpty()) {
+        return false;
+    }
+#ifdef Q_OS_LINUX
+    // O_PATH opens without asking for read or write access, like an attribute-only open.
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC));
+    struct stat status {};
+    return file.isOpen() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
+#else
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+#endif
+}
+
+QStringList ListFiles(const QString& folder, const QString& pattern)
+{
+    QString base = folder;
+    if (!base.endsWith(separator())) {
+        base += separator();
+    }
+    QStringList names;
+    QDirIterator search(base, QDir::Files | QDir::Hidden | QDir::System);
+    while (search.hasNext()) {
+        search.next();
+        const QString name = search.fileName();
+        if (matchesWildcard(name, pattern)) {
+            names << name;
+        }
+    }
+    sortByName(names);
+    names.removeIf([&](const QString& name) { return !CanOpenFile(base + name); });
+    return names;
+}
+
+void sortByName(QStringList& names)
+{
+    // Ignoring case first, so the order does not depend on case; then exact, so it is total.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}
+
+int attributeValue(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return 0;
+    }
+    int value = info.isDir() ? kDirectory : 0;
+    if (FileNameOf(withoutTrailingSeparators(path)).startsWith(u'.')) {
+        value |= kHidden;
+    }
+    return value;
+}
+
+bool isRootFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir() && QDir(path).isRoot();
+}
+
+} // namespace filelist
