@@ -1,0 +1,183 @@
+#include "PlainFileList.h"
+#include "ScriptedDialogs.h"
+#include "TreeFixture.h"
+#include "core/AppTitle.h"
+#include "core/Settings.h"
+#include "filelist/ListCommands.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace filelist;
+using Kind = testsupport::ScriptedDialogs::Kind;
+
+class TestListCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addWordFiles_data();
+    void addWordFiles();
+    void clearList_refusedWhileBusy();
+    void removeSelected_data();
+    void removeSelected();
+    void folderScan_cancelledPromptStopsBeforeThePicker();
+    void folderScan_extensionIsSavedEvenWhenThePickerIsCancelled();
+    void folderScan_data();
+    void folderScan();
+};
+
+void TestListCommands::addWordFiles_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("expected");
+    const QString sep = QDir::separator();
+    const QString first = sep + "old.doc";
+    QTest::newRow("cancelled") << QStringList() << QStringList{first};
+    // One file goes in exactly as the dialog gives it.
+    QTest::newRow("one file unchanged") << QStringList{sep + "r" + sep + sep + "a.doc"}
+                                        << QStringList{first, sep + "r" + sep + sep + "a.doc"};
+    QTest::newRow("several in the dialog's order, cleaned")
+        << QStringList{sep + "r" + sep + sep + "b.doc", sep + "r" + sep + sep + "a.doc"}
+        << QStringList{first, sep + "r" + sep + "b.doc", sep + "r" + sep + "a.doc"};
+    QTest::newRow("a listed file again") << QStringList{first} << QStringList{first, first};
+}
+
+void TestListCommands::addWordFiles()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, expected);
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.queueFiles(chosen);
+    PlainFileList list({QDir::separator() + QString("old.doc")});
+
+    filelist::addWordFiles(list, dialogs);
+
+    QCOMPARE(list.entries(), expected);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown()[0].kind, Kind::OpenFiles);
+    QCOMPARE(dialogs.shown()[0].text, QString("Add File(s) - Hold Ctrl to select multiple files"));
+    QCOMPARE(dialogs.shown()[0].proposed, QString("Word Documents (*.do*)|*.do*|All Files (*.*)|*.*"));
+}
+
+void TestListCommands::clearList_refusedWhileBusy()
+{
+    testsupport::ScriptedDialogs dialogs;
+    PlainFileList list({"a", "b"});
+    clearList(list, true, dialogs);
+    QCOMPARE(list.count(), 2);
+    clearList(list, false, dialogs);
+    QCOMPARE(list.count(), 0);
+    QVERIFY(dialogs.shown().isEmpty());
+}
+
+void TestListCommands::removeSelected_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("selected entry removed, later ones move up")
+        << QStringList{"a", "b", "c"} << 2 << false << QStringList{"a", "c"};
+    QTest::newRow("refused while busy") << QStringList{"a", "b", "c"} << 2 << true << QStringList{"a", "b", "c"};
+    QTest::newRow("nothing selected") << QStringList{"a", "b"} << 0 << false << QStringList{"a", "b"};
+    QTest::newRow("empty list") << QStringList() << 0 << false << QStringList();
+}
+
+void TestListCommands::removeSelected()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, selected);
+    QFETCH(bool, busy);
+    QFETCH(QStringList, expected);
+    PlainFileList list(entries);
+    list.selectEntry(selected);
+    filelist::removeSelected(list, busy);
+    QCOMPARE(list.entries(), expected);
+}
+
+namespace {
+
+struct ScanRun {
+    QTemporaryDir home;
+    core::Settings settings{home.filePath("settings.ini")};
+    testsupport::ScriptedDialogs dialogs;
+    PlainFileList list;
+    QStringList pointer;
+
+    void run()
+    {
+        FolderScanWindow window;
+        window.browseForFolder = [&](const QString& prompt, const QString& initial) {
+            return dialogs.folder(prompt, initial);
+        };
+        window.showBusyPointer = [&](bool busy) { pointer << (busy ? "busy" : "default"); };
+        addAllWordFilesInFolder(list, dialogs, settings, window);
+    }
+};
+
+} // namespace
+
+void TestListCommands::folderScan_cancelledPromptStopsBeforeThePicker()
+{
+    ScanRun scan;
+    scan.run();
+    QCOMPARE(scan.dialogs.shown().size(), 1);
+    const auto& prompt = scan.dialogs.shown()[0];
+    QCOMPARE(prompt.kind, Kind::Input);
+    QCOMPARE(prompt.text, QString("Enter file extension to load:\r\r"
+                                  "(* for all files, txt for all txt files, doc for all doc files, etc.)"));
+    QCOMPARE(prompt.caption, core::applicationTitle());
+    QCOMPARE(prompt.proposed, QString("doc"));
+    QVERIFY(!scan.settings.contains("Extension"));
+    QVERIFY(scan.pointer.isEmpty());
+}
+
+void TestListCommands::folderScan_extensionIsSavedEvenWhenThePickerIsCancelled()
+{
+    ScanRun scan;
+    scan.settings.write("LastFolder", "/earlier");
+    scan.dialogs.queueInput("txt");
+    scan.run();
+    QCOMPARE(scan.settings.read("Extension", ""), QString("txt"));
+    QCOMPARE(scan.dialogs.shown().size(), 2);
+    QCOMPARE(scan.dialogs.shown()[1].kind, Kind::Folder);
+    QCOMPARE(scan.dialogs.shown()[1].text, QString("Please select folder:"));
+    QCOMPARE(scan.dialogs.shown()[1].proposed, QString("/earlier"));
+    QCOMPARE(scan.settings.read("LastFolder", ""), QString("/earlier"));
+    QVERIFY(scan.list.entries().isEmpty());
+    QVERIFY(scan.pointer.isEmpty());
+}
+
+void TestListCommands::folderScan_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("star takes every file") << "*" << QStringList{"a.doc", "b.txt", "readme", "sub/c.docx"};
+    QTest::newRow("txt takes txt only") << "txt" << QStringList{"b.txt"};
+    QTest::newRow("doc takes docx too") << "doc" << QStringList{"a.doc", "sub/c.docx"};
+}
+
+void TestListCommands::folderScan()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, expected);
+    QTemporaryDir tree;
+    makeTree(tree.path(), {"a.doc", "b.txt", "readme", "sub/c.docx"});
+    const QString folder = QDir::toNativeSeparators(tree.path());
+
+    ScanRun scan;
+    scan.settings.write("Extension", "xls");
+    scan.dialogs.queueInput(answer);
+    scan.dialogs.queueFolder(folder);
+    scan.run();
+
+    QCOMPARE(scan.list.entries(), nativePaths(tree.path(), expected));
+    QCOMPARE(scan.dialogs.shown()[0].proposed, QString("xls"));
+    QCOMPARE(scan.settings.read("Extension", ""), answer);
+    QCOMPARE(scan.settings.read("LastFolder", ""), folder);
+    QCOMPARE(scan.pointer, QStringList({"busy", "default"}));
+    QCOMPARE(scan.dialogs.messages(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestListCommands)
+#include "tst_listcommands.moc"
