@@ -1,0 +1,417 @@
+#include "engine/docx/DocxDocument.h"
+
+#include "engine/docx/FileKind.h"
+#include "engine/docx/Relationships.h"
+#include "engine/docx/TreeWalk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace docx {
+
+namespace {
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes)
+{
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return Status::failure(std::strerror(errno));
+    }
+    char buffer[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (bytes.size() + got > maxBytes) {
+            return Status::failure("the file is larger than " + std::to_string(maxBytes >> 20) + " MB");
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    if (std::ferror(file.get())) {
+        return Status::failure(std::strerror(errno));
+    }
+    return Status::success();
+}
+
+bool isWordMainContentType(std::string_view type)
+{
+    static constexpr std::string_view wordTypes[] = {
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+        "application/vnd.ms-word.document.macroEnabled.main+xml",
+        "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+        "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+    };
+    for (std::string_view wordType : wordTypes) {
+        if (type == wordType) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int viewTypeOf(std::string_view view)
+{
+    if (view == "normal") {
+        return 1;
+    }
+    if (view == "outline") {
+        return 2;
+    }
+    if (view == "masterPages") {
+        return 5;
+    }
+    if (view == "web") {
+        return 6;
+    }
+    return 3; // print layout, also for "none" and when nothing is saved
+}
+
+} // namespace
+
+DocxDocument::DocxDocument(PackageLimits limits)
+    : m_package(limits)
+{
+}
+
+Status DocxDocument::failure(const std::string& reason) const
+{
+    return Status::failure("\"" + m_fileName + "\" cannot be opened: " + reason + ".");
+}
+
+Status DocxDocument::open(const std::string& path)
+{
+    m_fileName = baseName(path);
+    std::vector<char> bytes;
+    if (Status read = readFile(path, PackageLimits().maxFileBytes, bytes); !read) {
+        return failure(read.description());
+    }
+    return openBytes(m_fileName, std::move(bytes));
+}
+
+Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> bytes)
+{
+    m_fileName = fileName;
+    const FileKind kind = sniffFileKind(std::string_view(bytes.data(), bytes.size()));
+    if (kind != FileKind::Zip) {
+        return failure(notAPackageReason(kind));
+    }
+    if (Status opened = m_package.open(std::move(bytes)); !opened) {
+        return failure(opened.description());
+    }
+    if (Status loaded = load(); !loaded) {
+        return failure(loaded.description());
+    }
+    return Status::success();
+}
+
+Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded)
+{
+    loaded = nullptr;
+    const std::optional<std::size_t> index = m_package.findEntry(partName);
+    if (!index) {
+        return Status::failure("part " + partName + " is missing");
+    }
+    if (const auto existing = m_parts.find(*index); existing != m_parts.end()) {
+        loaded = &existing->second;
+        return Status::success();
+    }
+    std::string contents;
+    if (Status read = m_package.read(*index, contents); !read) {
+        return read;
+    }
+    auto xml = std::make_unique<XmlPart>(m_package.entryName(*index), *index);
+    if (Status parsed = xml->parse(std::move(contents)); !parsed) {
+        return parsed;
+    }
+    LoadedPart& part = m_parts[*index];
+    part.names = Names(xml->root());
+    part.xml = std::move(xml);
+    loaded = &part;
+    return Status::success();
+}
+
+// A part that may be absent; a present part that cannot be read still fails the open.
+DocxDocument::LoadedPart* DocxDocument::loadOptionalPart(const std::string& partName, Status& status)
+{
+    if (!m_package.findEntry(partName)) {
+        return nullptr;
+    }
+    LoadedPart* loaded = nullptr;
+    status = loadPart(partName, loaded);
+    return loaded;
+}
+
+Status DocxDocument::load()
+{
+    Status status;
+    LoadedPart* contentTypes = loadOptionalPart("[Content_Types].xml", status);
+    if (!status) {
+        return status;
+    }
+    if (!contentTypes) {
+        return Status::failure(m_package.findEntry("mimetype")
+                                   ? "it is an OpenDocument file, not an Office Open XML package"
+                                   : "it is a zip file but not an Office Open XML package (no [Content_Types].xml)");
+    }
+    LoadedPart* packageRelationships = loadOptionalPart("_rels/.rels", status);
+    if (!status) {
+        return status;
+    }
+    std::string mainName;
+    if (packageRelationships) {
+        for (const Relationship& relationship : readRelationships(*packageRelationships->xml)) {
+            if (!relationship.external && relationship.hasType("officeDocument")) {
+                mainName = resolveTarget("", relationship.target).value_or("");
+                break;
+            }
+        }
+    }
+    if (mainName.empty() || !m_package.findEntry(mainName)) {
+        return Status::failure("the package has no main document part");
+    }
+    const std::string contentType = contentTypeOf(*contentTypes->xml, mainName);
+    if (!contentType.empty() && !isWordMainContentType(contentType)) {
+        return Status::failure("it is not a word-processing document (its main part is " + contentType + ")");
+    }
+    if (Status loaded = loadPart(mainName, m_main); !loaded) {
+        return loaded;
+    }
+    const Names& names = m_main->names;
+    m_body = names.child(m_main->xml->root(), "body");
+    if (!names.is(m_main->xml->root(), Ns::W, "document") || !m_body) {
+        return Status::failure("its main part " + mainName + " is not a word-processing document body");
+    }
+    if (Status loaded = loadMainRelationships(m_main->xml->name()); !loaded) {
+        return loaded;
+    }
+    m_styleSheet = StyleSheet(m_styles ? m_styles->xml.get() : nullptr);
+    readSettings();
+    return Status::success();
+}
+
+Status DocxDocument::loadMainRelationships(const std::string& mainName)
+{
+    Status status;
+    LoadedPart* relationshipsPart = loadOptionalPart(relationshipsPartName(mainName), status);
+    if (!status || !relationshipsPart) {
+        return status;
+    }
+    std::map<std::string, std::string> targetsById;
+    for (const Relationship& relationship : readRelationships(*relationshipsPart->xml)) {
+        if (relationship.external) {
+            continue;
+        }
+        const std::optional<std::string> target = resolveTarget(mainName, relationship.target);
+        if (!target) {
+            continue;
+        }
+        targetsById.emplace(relationship.id, *target);
+        LoadedPart** slot = relationship.hasType("styles") ? &m_styles : relationship.hasType("settings") ? &m_settings
+                                                                                                          : nullptr;
+        if (slot && !*slot) {
+            *slot = loadOptionalPart(*target, status);
+            if (!status) {
+                return status;
+            }
+        }
+    }
+    return loadHeadersAndFooters(targetsById);
+}
+
+// Every header and footer part a section references, each once, in order of reference.
+Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById)
+{
+    const Names& names = m_main->names;
+    std::vector<pugi::xml_node> sections;
+    walkElements(m_body, [&](pugi::xml_node node) {
+        const std::string_view local = names.local(node, Ns::W);
+        if (local == "sectPr") {
+            const pugi::xml_node parent = node.parent();
+            if (parent == m_body || names.is(parent, Ns::W, "pPr")) {
+                sections.push_back(node);
+            }
+            return false;
+        }
+        return local != "r" && local != "tbl" && local != "txbxContent" && local != "rPr" && local != "pPrChange";
+    });
+    for (pugi::xml_node section : sections) {
+        for (pugi::xml_node reference = section.first_child(); reference; reference = reference.next_sibling()) {
+            const std::string_view local = names.local(reference, Ns::W);
+            if (local != "headerReference" && local != "footerReference") {
+                continue;
+            }
+            const auto target = targetsById.find(names.attribute(reference, "id", Ns::R).value());
+            if (target == targetsById.end()) {
+                continue;
+            }
+            Status status;
+            LoadedPart* part = loadOptionalPart(target->second, status);
+            if (!status) {
+                return status;
+            }
+            std::string type = names.attribute(reference, "type").value();
+            if (type.empty()) {
+                type = "default";
+            }
+            const bool footer = local == "footerReference";
+            bool known = !part;
+            for (const HeaderFooterPart& existing : m_headersFooters) {
+                known = known || (existing.part == part && existing.type == type && existing.footer == footer);
+            }
+            if (!known) {
+                m_headersFooters.push_back({part, footer, type});
+            }
+        }
+    }
+    return Status::success();
+}
+
+void DocxDocument::readSettings()
+{
+    if (!m_settings) {
+        return;
+    }
+    const Names& names = m_settings->names;
+    m_protection = Protection(m_settings->xml->root(), names);
+    if (pugi::xml_node view = names.child(m_settings->xml->root(), "view")) {
+        m_viewType = viewTypeOf(names.attribute(view, "val").value());
+    }
+}
+
+Status DocxDocument::saveAs(const std::string& path) const
+{
+    std::map<std::size_t, std::string> replaced;
+    for (const auto& [index, part] : m_parts) {
+        if (part.xml->changed()) {
+            replaced.emplace(index, part.xml->serialize());
+        }
+    }
+    if (Status saved = m_package.saveAs(path, replaced); !saved) {
+        return Status::failure("\"" + path + "\" cannot be saved: " + saved.description() + ".");
+    }
+    return Status::success();
+}
+
+Status DocxDocument::saveToMemory(std::vector<char>& bytes) const
+{
+    std::map<std::size_t, std::string> replaced;
+    for (const auto& [index, part] : m_parts) {
+        if (part.xml->changed()) {
+            replaced.emplace(index, part.xml->serialize());
+        }
+    }
+    return m_package.saveToMemory(replaced, bytes);
+}
+
+Story DocxDocument::mainStory() const
+{
+    return {{m_main->xml.get(), &m_main->names, m_body}};
+}
+
+Story DocxDocument::headerFooterStory(const HeaderFooterFilter& filter) const
+{
+    Story story;
+    for (const HeaderFooterPart& reference : m_headersFooters) {
+        if (reference.footer != filter.footer || (!filter.type.empty() && reference.type != filter.type)) {
+            continue;
+        }
+        bool known = false;
+        for (const StoryRoot& root : story) {
+            known = known || root.part == reference.part->xml.get();
+        }
+        if (!known) {
+            story.push_back({reference.part->xml.get(), &reference.part->names, reference.part->xml->root()});
+        }
+    }
+    return story;
+}
+
+Story DocxDocument::textBoxStory(const ShapeInfo& shape) const
+{
+    Story story;
+    for (pugi::xml_node root : shape.textRoots) {
+        story.push_back({m_main->xml.get(), &m_main->names, root});
+    }
+    return story;
+}
+
+int DocxDocument::effectiveHalfPoints(const FormatTarget& target)
+{
+    const Names& names = *target.root->names;
+    const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                    : runProperties(target.owner, names, false);
+    return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names);
+}
+
+void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
+{
+    replaceFormatting(story, std::nullopt, change);
+}
+
+void DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change)
+{
+    if (change.empty()) {
+        return;
+    }
+    std::vector<FormatTarget> targets = collectFormatTargets(story);
+    if (findHalfPoints) {
+        // Decide every match before changing anything.
+        std::erase_if(targets, [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
+    }
+    for (const FormatTarget& target : targets) {
+        const Names& names = *target.root->names;
+        const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
+                                                        : runProperties(target.owner, names, true);
+        docx::applyFontChange(rPr, change, names);
+        target.root->part->markChanged();
+    }
+}
+
+const std::vector<FrameInfo>& DocxDocument::frames()
+{
+    if (!m_frames) {
+        m_frames = findFrames(m_body, m_main->names);
+    }
+    return *m_frames;
+}
+
+void DocxDocument::removeFrame(const FrameInfo& frame)
+{
+    removeFrameFormatting(frame, m_main->names);
+    m_main->xml->markChanged();
+    m_frames.reset();
+}
+
+void DocxDocument::makeTableInline(pugi::xml_node table)
+{
+    docx::makeTableInline(table, m_main->names);
+    m_main->xml->markChanged();
+    m_frames.reset();
+}
+
+const std::vector<ShapeInfo>& DocxDocument::shapes()
+{
+    if (!m_shapes) {
+        m_shapes = findShapes(m_body, m_main->names);
+    }
+    return *m_shapes;
+}
+
+void DocxDocument::unprotect()
+{
+    if (m_settings && m_protection.type() != -1) {
+        m_protection.removeEnforcement();
+        m_settings->xml->markChanged();
+    }
+}
+
+} // namespace docx

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/docx/Frames.h"
+#include "engine/docx/Names.h"
+#include "engine/docx/Package.h"
+#include "engine/docx/Protection.h"
+#include "engine/docx/RunFormatting.h"
+#include "engine/docx/Shapes.h"
+#include "engine/docx/Status.h"
+#include "engine/docx/Story.h"
+#include "engine/docx/StyleSheet.h"
+#include "engine/docx/XmlPart.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docx {
+
+// Which header or footer parts a story reaches: those the sections reference with this
+// w:type ("default", "first", "even"), or all of them when the type is empty.
+struct HeaderFooterFilter {
+    bool footer = false;
+    std::string type;
+};
+
+// An opened word-processing package: its main document, headers, footers, styles and
+// settings, and the operations the font change needs. Changes stay in memory until
+// saveAs writes the whole package.
+class DocxDocument {
+public:
+    explicit DocxDocument(PackageLimits limits = {});
+    DocxDocument(const DocxDocument&) = delete;
+    DocxDocument& operator=(const DocxDocument&) = delete;
+
+    // Failures name the file: "report.doc" cannot be opened: <reason>.
+    Status open(const std::string& path);
+    Status openBytes(const std::string& fileName, std::vector<char> bytes);
+    Status saveAs(const std::string& path) const;
+    Status saveToMemory(std::vector<char>& bytes) const;
+
+    const std::string& fileName() const { return m_fileName; }
+
+    Story mainStory() const;
+    Story headerFooterStory(const HeaderFooterFilter& filter) const;
+    Story textBoxStory(const ShapeInfo& shape) const;
+
+    // Sets the change on every run and paragraph mark of the story.
+    void applyFontChange(const Story& story, const FontChange& change);
+    // Sets it on those whose effective size is findHalfPoints (all when unset).
+    void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
+    int effectiveHalfPoints(const FormatTarget& target);
+
+    const std::vector<FrameInfo>& frames();
+    void removeFrame(const FrameInfo& frame);
+    void makeTableInline(pugi::xml_node table);
+    const std::vector<ShapeInfo>& shapes();
+
+    int protectionType() const { return m_protection.type(); }
+    bool protectionHasPassword() const { return m_protection.hasPassword(); }
+    void unprotect();
+
+    // The view the document was saved in (w:view), as Word's View.Type.
+    int viewType() const { return m_viewType; }
+
+private:
+    struct LoadedPart {
+        std::unique_ptr<XmlPart> xml;
+        Names names;
+    };
+    struct HeaderFooterPart {
+        LoadedPart* part;
+        bool footer;
+        std::string type;
+    };
+
+    Status load();
+    Status loadPart(const std::string& partName, LoadedPart*& loaded);
+    LoadedPart* loadOptionalPart(const std::string& partName, Status& status);
+    Status loadMainRelationships(const std::string& mainName);
+    Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
+    void readSettings();
+    Status failure(const std::string& reason) const;
+
+    std::string m_fileName;
+    Package m_package;
+    std::map<std::size_t, LoadedPart> m_parts; // by entry index
+    LoadedPart* m_main = nullptr;
+    LoadedPart* m_styles = nullptr;
+    LoadedPart* m_settings = nullptr;
+    pugi::xml_node m_body;
+    std::vector<HeaderFooterPart> m_headersFooters;
+    StyleSheet m_styleSheet;
+    Protection m_protection;
+    int m_viewType = 3;
+    std::optional<std::vector<FrameInfo>> m_frames;
+    std::optional<std::vector<ShapeInfo>> m_shapes;
+};
+
+} // namespace docx

@@ -1,0 +1,54 @@
+#include "engine/docx/FontCatalog.h"
+
+#include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <strings.h>
+
+namespace docx {
+
+namespace {
+
+struct PatternDestroy {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDestroy {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDestroy {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+} // namespace
+
+std::vector<std::string> installedFontFamilies()
+{
+    std::vector<std::string> families;
+    if (!FcInit()) {
+        return families;
+    }
+    std::unique_ptr<FcPattern, PatternDestroy> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!pattern || !objects) {
+        return families;
+    }
+    std::unique_ptr<FcFontSet, FontSetDestroy> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts) {
+        return families;
+    }
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        // The first family name is the font's own; later ones are translations.
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+            families.emplace_back(reinterpret_cast<const char*>(family));
+        }
+    }
+    std::sort(families.begin(), families.end(), [](const std::string& a, const std::string& b) {
+        const int folded = strcasecmp(a.c_str(), b.c_str());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
+} // namespace docx

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/docx/Names.h"
+
+#include <pugixml.hpp>
+#include <vector>
+
+namespace docx {
+
+// A frame: consecutive paragraphs with identical w:framePr.
+struct FrameInfo {
+    std::vector<pugi::xml_node> paragraphs;
+    pugi::xml_node table; // the innermost table holding the first paragraph, or null
+};
+
+// The frames of the main story (text boxes left out), in document order.
+std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names);
+
+// Frame.Delete: the frame formatting goes, the text stays.
+void removeFrameFormatting(const FrameInfo& frame, const Names& names);
+
+// Rows.WrapAroundText = false on the frame's table: the table stops floating
+// (w:tblpPr goes) and the paragraphs in it lose their frame formatting.
+void makeTableInline(pugi::xml_node table, const Names& names);
+
+} // namespace docx

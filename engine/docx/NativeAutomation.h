@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/word/WordApi.h"
+
+#include <memory>
+#include <string>
+
+namespace docx {
+
+// The word-processor operations carried out by the native .docx engine: start() gives
+// an instance that opens, changes and saves Office Open XML word-processing packages
+// (.docx, .docm, .dotx, .dotm) itself, with no word processor installed.
+class NativeAutomation : public word::Automation {
+public:
+    NativeAutomation() = default;
+    // procRoot stands in for /proc when looking for running word processors.
+    explicit NativeAutomation(std::string procRoot);
+
+    std::unique_ptr<word::Application> start() override;
+    std::string runningWordProcessor() override;
+
+private:
+    std::string m_procRoot = "/proc";
+};
+
+} // namespace docx

@@ -1,0 +1,239 @@
+#include "engine/docx/Package.h"
+
+#include <algorithm>
+#include <array>
+
+namespace docx {
+
+namespace {
+
+std::string zipErrorText(zip_error_t* error)
+{
+    return zip_error_strerror(error);
+}
+
+std::string zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+} // namespace
+
+Package::Package(PackageLimits limits)
+    : m_limits(limits)
+{
+}
+
+std::string Package::partKey(std::string_view partName)
+{
+    std::string key(partName);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    key.erase(0, key.find_first_not_of('/'));
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
+    return key;
+}
+
+Status Package::open(std::vector<char> bytes)
+{
+    if (bytes.size() > m_limits.maxFileBytes) {
+        return Status::failure("the file is larger than " + megabytes(m_limits.maxFileBytes));
+    }
+    m_bytes = std::move(bytes);
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSource source(zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error));
+    if (!source) {
+        const std::string text = zipErrorText(&error);
+        zip_error_fini(&error);
+        return Status::failure("the package cannot be read (" + text + ")");
+    }
+    m_archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!m_archive) {
+        const std::string text = zipErrorText(&error);
+        zip_error_fini(&error);
+        return Status::failure("the package is damaged (" + text + ")");
+    }
+    source.release(); // the archive owns it now
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > m_limits.maxEntries) {
+        return Status::failure("the package has more than " + std::to_string(m_limits.maxEntries) + " entries");
+    }
+    m_entries.reserve(static_cast<std::size_t>(count));
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const char* name = zip_get_name(m_archive.get(), i, ZIP_FL_ENC_RAW);
+        if (!name || zip_stat_index(m_archive.get(), i, 0, &stat) != 0) {
+            return Status::failure("the package is damaged (" + zipErrorText(zip_get_error(m_archive.get())) + ")");
+        }
+        Entry entry;
+        entry.name = name;
+        entry.compression = (stat.valid & ZIP_STAT_COMP_METHOD) ? stat.comp_method : ZIP_CM_DEFLATE;
+        m_byKey.emplace(partKey(entry.name), m_entries.size()); // the first of equal names wins
+        m_entries.push_back(std::move(entry));
+    }
+    return Status::success();
+}
+
+std::optional<std::size_t> Package::findEntry(std::string_view partName) const
+{
+    const auto found = m_byKey.find(partKey(partName));
+    if (found == m_byKey.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+Status Package::read(std::size_t index, std::string& contents)
+{
+    const std::string& name = m_entries[index].name;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive.get(), index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+        stat.encryption_method != ZIP_EM_NONE) {
+        return Status::failure("part " + name + " is encrypted");
+    }
+    ZipFile file(zip_fopen_index(m_archive.get(), index, 0));
+    if (!file) {
+        return Status::failure("part " + name + " cannot be read (" + zipErrorText(zip_get_error(m_archive.get())) +
+                               ")");
+    }
+    // The size in the directory is only a hint: the limit is enforced on what inflates.
+    const std::uint64_t partLimit =
+        std::min(m_limits.maxPartBytes, m_limits.maxTotalBytes - std::min(m_bytesRead, m_limits.maxTotalBytes));
+    contents.clear();
+    if (stat.valid & ZIP_STAT_SIZE) {
+        contents.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, partLimit)));
+    }
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            return Status::failure("part " + name + " is damaged (" + zipErrorText(zip_file_get_error(file.get())) +
+                                   ")");
+        }
+        if (got == 0) {
+            break;
+        }
+        if (contents.size() + static_cast<std::uint64_t>(got) > partLimit) {
+            return Status::failure("part " + name + " is larger than " +
+                                   megabytes(std::min(m_limits.maxPartBytes, m_limits.maxTotalBytes)) +
+                                   " when decompressed");
+        }
+        contents.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    m_bytesRead += contents.size();
+    return Status::success();
+}
+
+Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        const auto change = replaced.find(i);
+        zip_source_t* source =
+            change != replaced.end()
+                ? zip_source_buffer(target, change->second.data(), change->second.size(), 0)
+                // start 0 and length -1: the compressed data is copied as it is
+                : zip_source_zip(target, m_archive.get(), i, 0, 0, -1);
+        if (!source) {
+            return Status::failure("part " + entry.name + " cannot be copied (" +
+                                   zipErrorText(zip_get_error(target)) + ")");
+        }
+        const zip_int64_t added = zip_file_add(target, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
+        if (added < 0) {
+            zip_source_free(source);
+            return Status::failure("part " + entry.name + " cannot be added (" + zipErrorText(zip_get_error(target)) +
+                                   ")");
+        }
+        // Without an explicit method libzip would deflate stored entries.
+        const std::int32_t method = change != replaced.end() ? ZIP_CM_DEFLATE : entry.compression;
+        if (zip_set_file_compression(target, static_cast<zip_uint64_t>(added), method, 0) != 0 &&
+            change != replaced.end()) {
+            return Status::failure("part " + entry.name + " cannot be compressed (" +
+                                   zipErrorText(zip_get_error(target)) + ")");
+        }
+    }
+    return Status::success();
+}
+
+Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const
+{
+    if (m_entries.empty()) {
+        // libzip deletes the target instead of writing an empty archive.
+        return Status::failure("the package has no parts to write");
+    }
+    int code = 0;
+    ZipArchive target(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!target) {
+        return Status::failure(zipErrorText(code));
+    }
+    if (Status copied = copyEntries(target.get(), replaced); !copied) {
+        return copied;
+    }
+    // zip_close writes a temporary file in the target's folder and renames it over the
+    // target; on failure it removes the temporary file and the handle still owns the
+    // archive, which the destructor discards.
+    if (zip_close(target.get()) != 0) {
+        return Status::failure(zipErrorText(zip_get_error(target.get())));
+    }
+    target.release();
+    return Status::success();
+}
+
+Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer) {
+        zip_error_fini(&error);
+        return Status::failure("out of memory");
+    }
+    zip_source_keep(buffer.get()); // survives the archive's close so it can be read back
+    ZipArchive target(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+    if (!target) {
+        const std::string text = zipErrorText(&error);
+        zip_error_fini(&error);
+        zip_source_free(buffer.get()); // drop the extra reference taken for the archive
+        return Status::failure(text);
+    }
+    zip_error_fini(&error);
+    if (Status copied = copyEntries(target.get(), replaced); !copied) {
+        return copied;
+    }
+    if (zip_close(target.get()) != 0) {
+        return Status::failure(zipErrorText(zip_get_error(target.get())));
+    }
+    target.release();
+
+    bytes.clear();
+    if (zip_source_open(buffer.get()) != 0) {
+        return Status::failure(zipErrorText(zip_source_error(buffer.get())));
+    }
+    std::array<char, 64 * 1024> chunk;
+    zip_int64_t got = 0;
+    while ((got = zip_source_read(buffer.get(), chunk.data(), chunk.size())) > 0) {
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+    }
+    zip_source_close(buffer.get());
+    if (got < 0) {
+        return Status::failure(zipErrorText(zip_source_error(buffer.get())));
+    }
+    return Status::success();
+}
+
+} // namespace docx

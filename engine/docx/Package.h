@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/docx/Status.h"
+#include "engine/docx/ZipHandles.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace docx {
+
+// Bounds that keep a hostile package from exhausting memory.
+struct PackageLimits {
+    std::uint64_t maxFileBytes = std::uint64_t(1) << 30;
+    std::uint64_t maxEntries = 20000;
+    std::uint64_t maxPartBytes = std::uint64_t(256) << 20; // one part, decompressed
+    std::uint64_t maxTotalBytes = std::uint64_t(1) << 30;  // all parts read, decompressed
+};
+
+// A zip package held in memory: its entries in their original order, read on demand
+// and written back whole. Nothing here ever maps an entry name to a file-system path.
+class Package {
+public:
+    explicit Package(PackageLimits limits = {});
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    // Takes the package's bytes; they stay in memory while the package is open.
+    Status open(std::vector<char> bytes);
+
+    std::size_t entryCount() const { return m_entries.size(); }
+    const std::string& entryName(std::size_t index) const { return m_entries[index].name; }
+    // Part names compare case-insensitively, with or without the leading '/'.
+    std::optional<std::size_t> findEntry(std::string_view partName) const;
+    Status read(std::size_t index, std::string& contents);
+
+    // Writes every entry in the original order: the replaced ones from memory
+    // (deflated), all others copied byte for byte without recompressing. A file is
+    // written to a temporary file beside the target and renamed over it when complete.
+    Status saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const;
+    Status saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const;
+
+    static std::string partKey(std::string_view partName);
+
+private:
+    struct Entry {
+        std::string name;
+        std::int32_t compression = ZIP_CM_STORE;
+    };
+
+    Status copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const;
+
+    PackageLimits m_limits;
+    std::vector<char> m_bytes; // the archive reads from here; declared before it
+    ZipArchive m_archive;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_byKey;
+    std::uint64_t m_bytesRead = 0;
+};
+
+} // namespace docx

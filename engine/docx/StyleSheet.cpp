@@ -1,0 +1,151 @@
+#include "engine/docx/StyleSheet.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace docx {
+
+namespace {
+
+constexpr int maxBasedOnDepth = 64;
+
+bool isOn(std::string_view value)
+{
+    return value == "1" || value == "true" || value == "on";
+}
+
+double pointsPerUnit(std::string_view unit)
+{
+    if (unit == "pt") {
+        return 1.0;
+    }
+    if (unit == "pc" || unit == "pi") {
+        return 12.0;
+    }
+    if (unit == "in") {
+        return 72.0;
+    }
+    if (unit == "cm") {
+        return 72.0 / 2.54;
+    }
+    if (unit == "mm") {
+        return 72.0 / 25.4;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+std::optional<int> parseHalfPoints(std::string_view value)
+{
+    int halfPoints = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), halfPoints);
+    if (error == std::errc() && end == value.data() + value.size()) {
+        return halfPoints;
+    }
+    if (value.size() < 3) {
+        return std::nullopt;
+    }
+    const double perUnit = pointsPerUnit(value.substr(value.size() - 2));
+    const std::string number(value.substr(0, value.size() - 2));
+    char* numberEnd = nullptr;
+    const double amount = std::strtod(number.c_str(), &numberEnd);
+    if (perUnit == 0.0 || numberEnd != number.c_str() + number.size() || !std::isfinite(amount) ||
+        std::abs(amount * perUnit) > 100000.0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(amount * perUnit * 2.0));
+}
+
+StyleSheet::StyleSheet(const XmlPart* styles)
+{
+    if (!styles) {
+        return;
+    }
+    m_names = Names(styles->root());
+    const pugi::xml_node root = styles->root();
+    if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
+        m_documentDefault = sizeIn(m_names.child(m_names.child(defaults, "rPrDefault"), "rPr"), m_names);
+    }
+    for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
+        if (!m_names.is(style, Ns::W, "style")) {
+            continue;
+        }
+        const std::string id = m_names.attribute(style, "styleId").value();
+        m_styles.emplace(id, style);
+        if (!isOn(m_names.attribute(style, "default").value())) {
+            continue;
+        }
+        const std::string_view type = m_names.attribute(style, "type").value();
+        const int slot = type == "paragraph" ? Paragraph : type == "character" ? Character : type == "table" ? Table : -1;
+        if (slot >= 0 && m_defaultStyles[slot].empty()) {
+            m_defaultStyles[slot] = id;
+        }
+    }
+}
+
+std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
+{
+    const pugi::xml_node size = names.child(rPr, "sz");
+    if (!size) {
+        return std::nullopt;
+    }
+    return parseHalfPoints(names.attribute(size, "val").value());
+}
+
+std::optional<int> StyleSheet::chainSize(const std::string& styleId)
+{
+    if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
+        return cached->second;
+    }
+    std::optional<int> size;
+    std::string id = styleId;
+    // basedOn may loop in a damaged file; a bounded walk settles it.
+    for (int depth = 0; depth < maxBasedOnDepth && !size; ++depth) {
+        const auto style = m_styles.find(id);
+        if (style == m_styles.end()) {
+            break;
+        }
+        size = sizeIn(m_names.child(style->second, "rPr"), m_names);
+        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
+        if (id.empty()) {
+            break;
+        }
+    }
+    m_chainSizes.emplace(styleId, size);
+    return size;
+}
+
+std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
+{
+    const std::string& id = styleId.empty() ? m_defaultStyles[type] : std::string(styleId);
+    return id.empty() ? std::nullopt : chainSize(id);
+}
+
+int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
+                                    const Names& names)
+{
+    if (const auto direct = sizeIn(runProperties, names)) {
+        return *direct;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    if (const auto size = styleOrDefaultSize(characterStyle, Character)) {
+        return *size;
+    }
+    const pugi::xml_node paragraphProperties = names.child(paragraph, "pPr");
+    const char* paragraphStyle = names.attribute(names.child(paragraphProperties, "pStyle"), "val").value();
+    if (const auto size = styleOrDefaultSize(paragraphStyle, Paragraph)) {
+        return *size;
+    }
+    if (table) {
+        const char* tableStyle =
+            names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
+        if (const auto size = styleOrDefaultSize(tableStyle, Table)) {
+            return *size;
+        }
+    }
+    return m_documentDefault.value_or(defaultHalfPoints);
+}
+
+} // namespace docx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/docx/Status.h"
+
+#include <pugixml.hpp>
+#include <string>
+
+namespace docx {
+
+// One XML part of the package, parsed so that writing it back changes nothing that was
+// not asked for: the declaration, comments, processing instructions, whitespace-only
+// text, the byte-order mark and the encoding are kept. pugixml never expands entities.
+class XmlPart {
+public:
+    XmlPart(std::string name, std::size_t entryIndex);
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+
+    // Takes the part's bytes (parsed in place, so they live as long as the part).
+    Status parse(std::string bytes);
+    std::string serialize() const;
+
+    const std::string& name() const { return m_name; }
+    std::size_t entryIndex() const { return m_entryIndex; }
+    pugi::xml_node root() const { return m_document.document_element(); }
+
+    bool changed() const { return m_changed; }
+    void markChanged() { m_changed = true; }
+
+    static constexpr unsigned parseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+private:
+    std::string m_name;
+    std::size_t m_entryIndex;
+    std::string m_bytes;
+    pugi::xml_document m_document;
+    pugi::xml_encoding m_encoding = pugi::encoding_utf8;
+    bool m_byteOrderMark = false;
+    bool m_changed = false;
+};
+
+} // namespace docx

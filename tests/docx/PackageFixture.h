@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Tiny packages built in code for the engine's tests.
+namespace fixture {
+
+using Entries = QList<QPair<QString, QByteArray>>;
+
+// Writes a zip with these entries in this order (stored or deflated).
+bool writeZip(const QString& path, const Entries& entries, bool stored = false);
+// One entry's bytes, or a null array when it is missing.
+QByteArray readEntry(const QString& path, const QString& name);
+// The entry names in archive order.
+QStringList entryNames(const QString& path);
+
+// A word-processing package. Each text is the inside of its part's root element; a
+// part whose text is empty is left out. Header i is header<i>.xml with relationship
+// id rIdH<i> (footers: footer<i>.xml, rIdF<i>), for the body's sectPr to reference.
+struct Document {
+    QString body;
+    QString styles;
+    QString settings;
+    QStringList headers;
+    QStringList footers;
+};
+
+// The namespace declarations every fixture root carries (w, r, mc, wp, wps, v, o...).
+QString namespaces();
+Entries entriesOf(const Document& document);
+QString write(const QString& folder, const Document& document, const QString& fileName = "fixture.docx");
+
+// The parts as they are written, for comparing a saved part with what is expected.
+QByteArray documentXml(const QString& body);
+QByteArray partXml(const QString& root, const QString& inner);
+
+} // namespace fixture

@@ -1,0 +1,197 @@
+// Every third-party document either takes a whole-story font change in body, headers
+// and footers and keeps every character of its text, or fails to open with a clear
+// description; broken files fail clearly and stay untouched.
+
+#include "PackageFixture.h"
+#include "engine/docx/DocxDocument.h"
+#include "engine/docx/NativeAutomation.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <pugixml.hpp>
+
+namespace {
+
+const char* const newFont = "Liberation Serif";
+const char* const newSize = "13.5";
+const char* const newSizeHalfPoints = "27";
+const std::int32_t newColorBgr = 0x336699;
+const char* const newColorText = "996633";
+
+QString corpusFolder()
+{
+    return qEnvironmentVariable("MARROWBY_CORPUS");
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The text of a part in document order: w:t, w:delText and field instructions.
+QString textOf(const QByteArray& xml)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.constData(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) {
+        return QStringLiteral("<unparsed:%1>").arg(QString::fromLatin1(xml.toBase64()));
+    }
+    QString text;
+    for (pugi::xpath_node node : document.select_nodes("//*[local-name()='t' or local-name()='delText' or "
+                                                       "local-name()='instrText']")) {
+        text += QString::fromUtf8(node.node().text().get()) + QChar(0x1F);
+    }
+    return text;
+}
+
+void changeStory(word::Selection& selection)
+{
+    selection.wholeStory();
+    selection.setFontName(newFont);
+    selection.setFontSize(newSize);
+    selection.setFontColor(newColorBgr);
+}
+
+void changeEverything(word::Application& application, const QString& source, const QString& target)
+{
+    application.open(source.toStdString());
+    changeStory(application.selection());
+    for (int seekView : {word::wdSeekCurrentPageHeader, word::wdSeekCurrentPageFooter}) {
+        const std::string saved = application.viewType();
+        application.setViewType(word::wdPrintView);
+        application.setSeekView(seekView);
+        changeStory(application.selection());
+        application.setViewType(saved);
+    }
+    application.setDisplayAlerts(false);
+    application.activeDocument().saveAs(target.toStdString());
+}
+
+// Every run and paragraph mark of body, headers and footers carries the new font.
+QString firstUnchangedRun(const QString& path)
+{
+    docx::DocxDocument document;
+    if (docx::Status opened = document.open(path.toStdString()); !opened) {
+        return QString::fromStdString(opened.description());
+    }
+    std::vector<docx::Story> stories{document.mainStory(), document.headerFooterStory({false, {}}),
+                                      document.headerFooterStory({true, {}})};
+    for (const docx::Story& story : stories) {
+        for (const docx::FormatTarget& target : docx::collectFormatTargets(story)) {
+            const docx::Names& names = *target.root->names;
+            const pugi::xml_node rPr = target.paragraphMark
+                                           ? docx::paragraphMarkProperties(target.owner, names, false)
+                                           : docx::runProperties(target.owner, names, false);
+            const bool changed =
+                std::string_view(names.attribute(names.child(rPr, "rFonts"), "ascii").value()) == newFont &&
+                std::string_view(names.attribute(names.child(rPr, "rFonts"), "cs").value()) == newFont &&
+                std::string_view(names.attribute(names.child(rPr, "sz"), "val").value()) == newSizeHalfPoints &&
+                std::string_view(names.attribute(names.child(rPr, "color"), "val").value()) == newColorText;
+            if (!changed) {
+                return QStringLiteral("%1 in %2").arg(target.owner.name(),
+                                                      QString::fromStdString(target.root->part->name()));
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCorpus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeStoryChange_keepsTextAndSetsFonts_data();
+    void wholeStoryChange_keepsTextAndSetsFonts();
+    void brokenFiles_failClearlyAndStayUntouched_data();
+    void brokenFiles_failClearlyAndStayUntouched();
+};
+
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data()
+{
+    QTest::addColumn<QString>("source");
+    if (corpusFolder().isEmpty()) {
+        QSKIP("MARROWBY_CORPUS is not set");
+    }
+    const QDir folder(corpusFolder() + "/docx");
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QTest::newRow(name.toUtf8().constData()) << folder.filePath(name);
+    }
+}
+
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
+{
+    QFETCH(QString, source);
+    const QByteArray sourceHash = hashOf(source);
+    QTemporaryDir out;
+    const QString target = out.filePath("result" + source.mid(source.lastIndexOf('.')));
+
+    docx::NativeAutomation automation;
+    const std::unique_ptr<word::Application> application = automation.start();
+    try {
+        changeEverything(*application, source, target);
+    } catch (const word::Error& error) {
+        const QString description = QString::fromStdString(error.what());
+        QVERIFY2(description.startsWith('"' + QFileInfo(source).fileName() + "\" cannot be opened: "),
+                 qPrintable(description));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(hashOf(source), sourceHash);
+        return;
+    }
+    application->quit();
+    QCOMPARE(hashOf(source), sourceHash);
+
+    const QStringList names = fixture::entryNames(source);
+    QCOMPARE(fixture::entryNames(target), names);
+    for (const QString& name : names) {
+        const QByteArray before = fixture::readEntry(source, name);
+        const QByteArray after = fixture::readEntry(target, name);
+        if (before != after) {
+            QVERIFY2(name.endsWith(".xml", Qt::CaseInsensitive), qPrintable(name));
+            QCOMPARE(textOf(after), textOf(before));
+        }
+    }
+    const QString unchanged = firstUnchangedRun(target);
+    QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
+}
+
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data()
+{
+    QTest::addColumn<QString>("source");
+    if (corpusFolder().isEmpty()) {
+        QSKIP("MARROWBY_CORPUS is not set");
+    }
+    const QDir folder(corpusFolder() + "/docx/bad");
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QTest::newRow(name.toUtf8().constData()) << folder.filePath(name);
+    }
+}
+
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched()
+{
+    QFETCH(QString, source);
+    const QByteArray sourceHash = hashOf(source);
+    docx::NativeAutomation automation;
+    const std::unique_ptr<word::Application> application = automation.start();
+    try {
+        application->open(source.toStdString());
+        QFAIL("a broken file opened");
+    } catch (const word::Error& error) {
+        const QString description = QString::fromStdString(error.what());
+        qInfo().noquote() << description;
+        QVERIFY2(description.startsWith('"' + QFileInfo(source).fileName() + "\" cannot be opened: "),
+                 qPrintable(description));
+    }
+    application->quit();
+    QCOMPARE(hashOf(source), sourceHash);
+}
+
+QTEST_GUILESS_MAIN(TestCorpus)
+#include "tst_corpus.moc"
