@@ -21,8 +21,7 @@ struct FontSetDestroy {
 
 } // namespace
 
-std::vector<std::string> installedFontFamilies()
-{
+std::vector<std::string> installedFontFamilies() {
     std::vector<std::string> families;
     if (!FcInit()) {
         return families;

@@ -7,13 +7,11 @@ namespace docx {
 
 namespace {
 
-std::string zipErrorText(zip_error_t* error)
-{
+std::string zipErrorText(zip_error_t* error) {
     return zip_error_strerror(error);
 }
 
-std::string zipErrorText(int code)
-{
+std::string zipErrorText(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
     std::string text = zip_error_strerror(&error);
@@ -21,20 +19,15 @@ std::string zipErrorText(int code)
     return text;
 }
 
-std::string megabytes(std::uint64_t bytes)
-{
+std::string megabytes(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MB";
 }
 
 } // namespace
 
-Package::Package(PackageLimits limits)
-    : m_limits(limits)
-{
-}
+Package::Package(PackageLimits limits) : m_limits(limits) {}
 
-std::string Package::partKey(std::string_view partName)
-{
+std::string Package::partKey(std::string_view partName) {
     std::string key(partName);
     std::replace(key.begin(), key.end(), '\\', '/');
     key.erase(0, key.find_first_not_of('/'));
@@ -44,8 +37,7 @@ std::string Package::partKey(std::string_view partName)
     return key;
 }
 
-Status Package::open(std::vector<char> bytes)
-{
+Status Package::open(std::vector<char> bytes) {
     if (bytes.size() > m_limits.maxFileBytes) {
         return Status::failure("the file is larger than " + megabytes(m_limits.maxFileBytes));
     }
@@ -88,8 +80,7 @@ Status Package::open(std::vector<char> bytes)
     return Status::success();
 }
 
-std::optional<std::size_t> Package::findEntry(std::string_view partName) const
-{
+std::optional<std::size_t> Package::findEntry(std::string_view partName) const {
     const auto found = m_byKey.find(partKey(partName));
     if (found == m_byKey.end()) {
         return std::nullopt;
@@ -97,8 +88,7 @@ std::optional<std::size_t> Package::findEntry(std::string_view partName) const
     return found->second;
 }
 
-Status Package::read(std::size_t index, std::string& contents)
-{
+Status Package::read(std::size_t index, std::string& contents) {
     const std::string& name = m_entries[index].name;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -139,19 +129,17 @@ Status Package::read(std::size_t index, std::string& contents)
     return Status::success();
 }
 
-Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const
-{
+Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = m_entries[i];
         const auto change = replaced.find(i);
-        zip_source_t* source =
-            change != replaced.end()
-                ? zip_source_buffer(target, change->second.data(), change->second.size(), 0)
-                // start 0 and length -1: the compressed data is copied as it is
-                : zip_source_zip(target, m_archive.get(), i, 0, 0, -1);
+        zip_source_t* source = change != replaced.end()
+                                   ? zip_source_buffer(target, change->second.data(), change->second.size(), 0)
+                                   // start 0 and length -1: the compressed data is copied as it is
+                                   : zip_source_zip(target, m_archive.get(), i, 0, 0, -1);
         if (!source) {
-            return Status::failure("part " + entry.name + " cannot be copied (" +
-                                   zipErrorText(zip_get_error(target)) + ")");
+            return Status::failure("part " + entry.name + " cannot be copied (" + zipErrorText(zip_get_error(target)) +
+                                   ")");
         }
         const zip_int64_t added = zip_file_add(target, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
         if (added < 0) {
@@ -170,8 +158,7 @@ Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::stri
     return Status::success();
 }
 
-Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const
-{
+Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const {
     if (m_entries.empty()) {
         // libzip deletes the target instead of writing an empty archive.
         return Status::failure("the package has no parts to write");
@@ -194,8 +181,7 @@ Status Package::saveAs(const std::string& path, const std::map<std::size_t, std:
     return Status::success();
 }
 
-Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const
-{
+Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const {
     zip_error_t error;
     zip_error_init(&error);
     ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));

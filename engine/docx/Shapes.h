@@ -21,7 +21,7 @@ inline constexpr int smartArt = 24;
 // A floating shape anchored in the main story.
 struct ShapeInfo {
     int type = shape_type::autoShape;
-    pugi::xml_node node;                  // wp:anchor or the VML element
+    pugi::xml_node node;                   // wp:anchor or the VML element
     std::vector<pugi::xml_node> textRoots; // its w:txbxContent, in every copy of the shape
 };
 

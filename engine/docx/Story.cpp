@@ -7,8 +7,7 @@ namespace docx {
 namespace {
 
 // Property containers and text hold no runs (a w:rPr inside them is not a run's).
-bool holdsNoStoryText(std::string_view local)
-{
+bool holdsNoStoryText(std::string_view local) {
     return local == "rPr" || local == "pPr" || local == "tblPr" || local == "trPr" || local == "tcPr" ||
            local == "sectPr" || local == "sdtPr" || local == "tblGrid" || local == "txbxContent" ||
            local == "instrText" || local == "t" || local == "delText";
@@ -16,8 +15,7 @@ bool holdsNoStoryText(std::string_view local)
 
 } // namespace
 
-std::vector<FormatTarget> collectFormatTargets(const Story& story)
-{
+std::vector<FormatTarget> collectFormatTargets(const Story& story) {
     std::vector<FormatTarget> targets;
     std::vector<pugi::xml_node> tables;
     std::vector<pugi::xml_node> paragraphs;
@@ -40,7 +38,8 @@ std::vector<FormatTarget> collectFormatTargets(const Story& story)
                 paragraphs.push_back(node);
                 targets.push_back({&root, node, node, table, true});
             } else if (local == "r") {
-                targets.push_back({&root, node, paragraphs.empty() ? pugi::xml_node() : paragraphs.back(), table, false});
+                targets.push_back(
+                    {&root, node, paragraphs.empty() ? pugi::xml_node() : paragraphs.back(), table, false});
             }
             return true;
         };

@@ -10,13 +10,11 @@ namespace {
 
 constexpr int maxBasedOnDepth = 64;
 
-bool isOn(std::string_view value)
-{
+bool isOn(std::string_view value) {
     return value == "1" || value == "true" || value == "on";
 }
 
-double pointsPerUnit(std::string_view unit)
-{
+double pointsPerUnit(std::string_view unit) {
     if (unit == "pt") {
         return 1.0;
     }
@@ -37,8 +35,7 @@ double pointsPerUnit(std::string_view unit)
 
 } // namespace
 
-std::optional<int> parseHalfPoints(std::string_view value)
-{
+std::optional<int> parseHalfPoints(std::string_view value) {
     int halfPoints = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), halfPoints);
     if (error == std::errc() && end == value.data() + value.size()) {
@@ -58,8 +55,7 @@ std::optional<int> parseHalfPoints(std::string_view value)
     return static_cast<int>(std::lround(amount * perUnit * 2.0));
 }
 
-StyleSheet::StyleSheet(const XmlPart* styles)
-{
+StyleSheet::StyleSheet(const XmlPart* styles) {
     if (!styles) {
         return;
     }
@@ -78,15 +74,17 @@ StyleSheet::StyleSheet(const XmlPart* styles)
             continue;
         }
         const std::string_view type = m_names.attribute(style, "type").value();
-        const int slot = type == "paragraph" ? Paragraph : type == "character" ? Character : type == "table" ? Table : -1;
+        const int slot = type == "paragraph"   ? Paragraph
+                         : type == "character" ? Character
+                         : type == "table"     ? Table
+                                               : -1;
         if (slot >= 0 && m_defaultStyles[slot].empty()) {
             m_defaultStyles[slot] = id;
         }
     }
 }
 
-std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
-{
+std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const {
     const pugi::xml_node size = names.child(rPr, "sz");
     if (!size) {
         return std::nullopt;
@@ -94,8 +92,7 @@ std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) co
     return parseHalfPoints(names.attribute(size, "val").value());
 }
 
-std::optional<int> StyleSheet::chainSize(const std::string& styleId)
-{
+std::optional<int> StyleSheet::chainSize(const std::string& styleId) {
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
@@ -117,15 +114,13 @@ std::optional<int> StyleSheet::chainSize(const std::string& styleId)
     return size;
 }
 
-std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
-{
+std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type) {
     const std::string& id = styleId.empty() ? m_defaultStyles[type] : std::string(styleId);
     return id.empty() ? std::nullopt : chainSize(id);
 }
 
 int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
-                                    const Names& names)
-{
+                                    const Names& names) {
     if (const auto direct = sizeIn(runProperties, names)) {
         return *direct;
     }
@@ -139,8 +134,7 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
         return *size;
     }
     if (table) {
-        const char* tableStyle =
-            names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
+        const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
         if (const auto size = styleOrDefaultSize(tableStyle, Table)) {
             return *size;
         }

@@ -8,31 +8,22 @@ namespace {
 
 class StringWriter : public pugi::xml_writer {
 public:
-    explicit StringWriter(std::string& out)
-        : m_out(out)
-    {
-    }
+    explicit StringWriter(std::string& out) : m_out(out) {}
     void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
 
 private:
     std::string& m_out;
 };
 
-bool startsWithByteOrderMark(std::string_view bytes)
-{
+bool startsWithByteOrderMark(std::string_view bytes) {
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE";
 }
 
 } // namespace
 
-XmlPart::XmlPart(std::string name, std::size_t entryIndex)
-    : m_name(std::move(name))
-    , m_entryIndex(entryIndex)
-{
-}
+XmlPart::XmlPart(std::string name, std::size_t entryIndex) : m_name(std::move(name)), m_entryIndex(entryIndex) {}
 
-Status XmlPart::parse(std::string bytes)
-{
+Status XmlPart::parse(std::string bytes) {
     m_bytes = std::move(bytes);
     m_byteOrderMark = startsWithByteOrderMark(m_bytes);
     const pugi::xml_parse_result result =
@@ -48,8 +39,7 @@ Status XmlPart::parse(std::string bytes)
     return Status::success();
 }
 
-std::string XmlPart::serialize() const
-{
+std::string XmlPart::serialize() const {
     std::string out;
     out.reserve(m_bytes.size() + m_bytes.size() / 8);
     StringWriter writer(out);

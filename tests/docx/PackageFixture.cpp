@@ -17,8 +17,7 @@ const char* const declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standa
 
 } // namespace
 
-bool writeZip(const QString& path, const Entries& entries, bool stored)
-{
+bool writeZip(const QString& path, const Entries& entries, bool stored) {
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!archive) {
@@ -40,8 +39,7 @@ bool writeZip(const QString& path, const Entries& entries, bool stored)
     return true;
 }
 
-QByteArray readEntry(const QString& path, const QString& name)
-{
+QByteArray readEntry(const QString& path, const QString& name) {
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!archive) {
@@ -61,8 +59,7 @@ QByteArray readEntry(const QString& path, const QString& name)
     return got == static_cast<zip_int64_t>(stat.size) ? data : QByteArray();
 }
 
-QStringList entryNames(const QString& path)
-{
+QStringList entryNames(const QString& path) {
     QStringList names;
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
@@ -72,8 +69,7 @@ QStringList entryNames(const QString& path)
     return names;
 }
 
-QString namespaces()
-{
+QString namespaces() {
     return QStringLiteral(
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -86,29 +82,27 @@ QString namespaces()
         "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14\"");
 }
 
-QByteArray partXml(const QString& root, const QString& inner)
-{
+QByteArray partXml(const QString& root, const QString& inner) {
     return (declaration + QStringLiteral("<w:%1 %2>%3</w:%1>").arg(root, namespaces(), inner)).toUtf8();
 }
 
-QByteArray documentXml(const QString& body)
-{
+QByteArray documentXml(const QString& body) {
     return partXml("document", "<w:body>" + body + "</w:body>");
 }
 
-Entries entriesOf(const Document& document)
-{
+Entries entriesOf(const Document& document) {
     const QString relationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     QString overrides;
     QString relationships;
     Entries parts;
     const auto addPart = [&](const QString& name, const QString& type, const QString& id, const QString& root,
                              const QString& inner) {
-        overrides += QStringLiteral("<Override PartName=\"/word/%1\" "
-                                    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>")
-                         .arg(name, type);
-        relationships +=
-            QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"/>").arg(id, relationshipType, type, name);
+        overrides +=
+            QStringLiteral("<Override PartName=\"/word/%1\" "
+                           "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>")
+                .arg(name, type);
+        relationships += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"/>")
+                             .arg(id, relationshipType, type, name);
         parts.append({"word/" + name, partXml(root, inner)});
     };
     if (!document.styles.isEmpty()) {
@@ -127,12 +121,13 @@ Entries entriesOf(const Document& document)
     }
     const QString contentTypes =
         declaration +
-        QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Override PartName=\"/word/document.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                       "%1</Types>")
+        QStringLiteral(
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+            "%1</Types>")
             .arg(overrides);
     const QString packageRelationships =
         declaration +
@@ -153,8 +148,7 @@ Entries entriesOf(const Document& document)
     return entries;
 }
 
-QString write(const QString& folder, const Document& document, const QString& fileName)
-{
+QString write(const QString& folder, const Document& document, const QString& fileName) {
     const QString path = QDir(folder).filePath(fileName);
     return writeZip(path, entriesOf(document)) ? path : QString();
 }

@@ -21,13 +21,11 @@ const char* const newSizeHalfPoints = "27";
 const std::int32_t newColorBgr = 0x336699;
 const char* const newColorText = "996633";
 
-QString corpusFolder()
-{
+QString corpusFolder() {
     return qEnvironmentVariable("MARROWBY_CORPUS");
 }
 
-QByteArray hashOf(const QString& path)
-{
+QByteArray hashOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -36,8 +34,7 @@ QByteArray hashOf(const QString& path)
 }
 
 // The text of a part in document order: w:t, w:delText and field instructions.
-QString textOf(const QByteArray& xml)
-{
+QString textOf(const QByteArray& xml) {
     pugi::xml_document document;
     if (!document.load_buffer(xml.constData(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) {
         return QStringLiteral("<unparsed:%1>").arg(QString::fromLatin1(xml.toBase64()));
@@ -50,16 +47,14 @@ QString textOf(const QByteArray& xml)
     return text;
 }
 
-void changeStory(word::Selection& selection)
-{
+void changeStory(word::Selection& selection) {
     selection.wholeStory();
     selection.setFontName(newFont);
     selection.setFontSize(newSize);
     selection.setFontColor(newColorBgr);
 }
 
-void changeEverything(word::Application& application, const QString& source, const QString& target)
-{
+void changeEverything(word::Application& application, const QString& source, const QString& target) {
     application.open(source.toStdString());
     changeStory(application.selection());
     for (int seekView : {word::wdSeekCurrentPageHeader, word::wdSeekCurrentPageFooter}) {
@@ -74,28 +69,26 @@ void changeEverything(word::Application& application, const QString& source, con
 }
 
 // Every run and paragraph mark of body, headers and footers carries the new font.
-QString firstUnchangedRun(const QString& path)
-{
+QString firstUnchangedRun(const QString& path) {
     docx::DocxDocument document;
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
         return QString::fromStdString(opened.description());
     }
     std::vector<docx::Story> stories{document.mainStory(), document.headerFooterStory({false, {}}),
-                                      document.headerFooterStory({true, {}})};
+                                     document.headerFooterStory({true, {}})};
     for (const docx::Story& story : stories) {
         for (const docx::FormatTarget& target : docx::collectFormatTargets(story)) {
             const docx::Names& names = *target.root->names;
-            const pugi::xml_node rPr = target.paragraphMark
-                                           ? docx::paragraphMarkProperties(target.owner, names, false)
-                                           : docx::runProperties(target.owner, names, false);
+            const pugi::xml_node rPr = target.paragraphMark ? docx::paragraphMarkProperties(target.owner, names, false)
+                                                            : docx::runProperties(target.owner, names, false);
             const bool changed =
                 std::string_view(names.attribute(names.child(rPr, "rFonts"), "ascii").value()) == newFont &&
                 std::string_view(names.attribute(names.child(rPr, "rFonts"), "cs").value()) == newFont &&
                 std::string_view(names.attribute(names.child(rPr, "sz"), "val").value()) == newSizeHalfPoints &&
                 std::string_view(names.attribute(names.child(rPr, "color"), "val").value()) == newColorText;
             if (!changed) {
-                return QStringLiteral("%1 in %2").arg(target.owner.name(),
-                                                      QString::fromStdString(target.root->part->name()));
+                return QStringLiteral("%1 in %2")
+                    .arg(target.owner.name(), QString::fromStdString(target.root->part->name()));
             }
         }
     }
@@ -114,8 +107,7 @@ private slots:
     void brokenFiles_failClearlyAndStayUntouched();
 };
 
-void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data()
-{
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data() {
     QTest::addColumn<QString>("source");
     if (corpusFolder().isEmpty()) {
         QSKIP("MARROWBY_CORPUS is not set");
@@ -126,8 +118,7 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data()
     }
 }
 
-void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
-{
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts() {
     QFETCH(QString, source);
     const QByteArray sourceHash = hashOf(source);
     QTemporaryDir out;
@@ -162,8 +153,7 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
     QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
 }
 
-void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data()
-{
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data() {
     QTest::addColumn<QString>("source");
     if (corpusFolder().isEmpty()) {
         QSKIP("MARROWBY_CORPUS is not set");
@@ -174,8 +164,7 @@ void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data()
     }
 }
 
-void TestCorpus::brokenFiles_failClearlyAndStayUntouched()
-{
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched() {
     QFETCH(QString, source);
     const QByteArray sourceHash = hashOf(source);
     docx::NativeAutomation automation;
