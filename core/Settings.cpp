@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QSettings>
-
 #include <cmath>
 
 namespace core {

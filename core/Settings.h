@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 class QSettings;
@@ -31,9 +30,9 @@ private:
 
 // Conversions of stored text as the window's controls take them; a text that does not
 // convert throws core::Failure("Type mismatch").
-int toInteger(const QString& text);    // 16-bit range, halves to the even neighbour
-qint32 toLong(const QString& text);    // 32-bit range, halves to the even neighbour
-bool toBoolean(const QString& text);   // "True"/"False" in any case, or a number (non-zero is true)
-QString fromBoolean(bool value);       // "True" or "False"
+int toInteger(const QString& text);  // 16-bit range, halves to the even neighbour
+qint32 toLong(const QString& text);  // 32-bit range, halves to the even neighbour
+bool toBoolean(const QString& text); // "True"/"False" in any case, or a number (non-zero is true)
+QString fromBoolean(bool value);     // "True" or "False"
 
 } // namespace core
