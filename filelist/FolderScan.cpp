@@ -5,10 +5,13 @@
 #include "filelist/FileList.h"
 #include "filelist/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace filelist {
@@ -145,8 +148,9 @@ void addMatchingFiles(FileList& list, const QString& folder, const QString& patt
         if (name.startsWith(u'~')) {
             continue;
         }
+        // ListFiles has just opened each name it returns, so it is not opened again here.
         const QString path = folder + separator() + name;
-        if (CanOpenFile(path) && attributeValue(path) != kOwnerFile) {
+        if (attributeValue(path) != kOwnerFile) {
             list.append(CleanPath(path));
         }
     }
@@ -168,6 +172,17 @@ std::optional<QStringList> listSubfolders(const QString& folder)
     }
     sortByName(names);
     return names;
+}
+
+std::function<void()> eventLoopYield(int intervalMs)
+{
+    auto sinceLastTurn = std::make_shared<QElapsedTimer>();
+    return [sinceLastTurn, intervalMs] {
+        if (!sinceLastTurn->isValid() || sinceLastTurn->hasExpired(intervalMs)) {
+            QCoreApplication::processEvents();
+            sinceLastTurn->start();
+        }
+    };
 }
 
 bool HasBadNameChars(const QString& name)

@@ -24,6 +24,11 @@ struct ScanHooks {
     std::function<std::optional<QStringList>(const QString& folder)> listSubfolders = filelist::listSubfolders;
 };
 
+// The window's yield: lets the event loop run when its last turn is at least the interval
+// ago. Running it for each of thousands of small folders would spend most of a large
+// scan laying out the growing list again and again.
+std::function<void()> eventLoopYield(int intervalMs = 25);
+
 // True when the folder name holds a character the scan refuses: a control character
 // (below 32 or from 127 to 159) or "?".
 bool HasBadNameChars(const QString& name);

@@ -144,10 +144,12 @@ void sortByName(QStringList& names)
 int attributeValue(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    // isDir() first: its one status query also answers exists().
+    const bool folder = info.isDir();
+    if (!folder && !info.exists()) {
         return 0;
     }
-    int value = info.isDir() ? kDirectory : 0;
+    int value = folder ? kDirectory : 0;
     if (FileNameOf(withoutTrailingSeparators(path)).startsWith(u'.')) {
         value |= kHidden;
     }
