@@ -26,21 +26,24 @@ const QString kFileListHint = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full "
     "names.");
 
-QFont windowFont() {
+QFont windowFont()
+{
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9);
     font.setBold(true);
     return font;
 }
 
-QFont buttonFont() {
+QFont buttonFont()
+{
     QFont font = windowFont();
     font.setPointSizeF(11.25);
     return font;
 }
 
 // A list in report view: one column with its heading and designed width.
-void setUpReportColumn(QTreeWidget* list, const QString& heading, int width) {
+void setUpReportColumn(QTreeWidget* list, const QString& heading, int width)
+{
     list->setRootIsDecorated(false);
     list->setColumnCount(1);
     list->setHeaderLabels({heading});
@@ -48,14 +51,29 @@ void setUpReportColumn(QTreeWidget* list, const QString& heading, int width) {
     list->setColumnWidth(0, width);
 }
 
+// The window, its frames, options, check boxes and labels each carry a white background
+// of their own, which a skin may later change control by control. Only the window and
+// the frames fill it: the style shades a frame's inside, and a caption filled in white
+// would stand out on it as a box.
+void paintWhite(QWidget* control, bool fill)
+{
+    QPalette colors = control->palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    control->setPalette(colors);
+    control->setBackgroundRole(QPalette::Window); // buttons would otherwise take their face colour
+    control->setAutoFillBackground(fill);
+}
+
 // Captions are measured with this platform's fonts, which can run wider than the
 // designed widths; a caption grows to the right rather than being cut.
-void fitCaption(QWidget* control) {
+void fitCaption(QWidget* control)
+{
     control->resize(qMax(control->width(), control->sizeHint().width()), control->height());
 }
 
 // Clears one option of an exclusive pair without selecting the other.
-void clearOption(QRadioButton* option) {
+void clearOption(QRadioButton* option)
+{
     if (option->isChecked()) {
         option->setAutoExclusive(false);
         option->setChecked(false);
@@ -66,7 +84,8 @@ void clearOption(QRadioButton* option) {
 } // namespace
 
 Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_settings(settings), m_twips(screen()->logicalDotsPerInchX()) {
+    : QWidget(parent), m_dialogs(dialogs), m_settings(settings), m_twips(screen()->logicalDotsPerInchX())
+{
     setupWindow();
     setupFileList();
     setupChangeOptions();
@@ -78,17 +97,16 @@ Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent)
     connectHandlers();
 }
 
-void Form1::setupWindow() {
+void Form1::setupWindow()
+{
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    setPalette(colors);
-    setAutoFillBackground(true);
+    paintWhite(this, true);
     setFixedSize(m_twips.toPixels(15960), m_twips.toPixels(6285));
 }
 
-void Form1::setupFileList() {
+void Form1::setupFileList()
+{
     ListView1 = new FileListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(m_twips.rect(120, 120, 7800, 2295));
@@ -102,7 +120,8 @@ void Form1::setupFileList() {
                             m_twips.rect(4080, 3010, 3840, 405));
 }
 
-void Form1::setupChangeOptions() {
+void Form1::setupChangeOptions()
+{
     Frame3 = addFrame(this, "Frame3", QStringLiteral("Change What Options"), m_twips.rect(120, 3450, 3840, 1380));
     Check4 = addCheck(Frame3, "Check4", QStringLiteral("Change Font Style"), m_twips.rect(240, 300, 3400, 255));
     Check5 = addCheck(Frame3, "Check5", QStringLiteral("Change Font Size"), m_twips.rect(240, 650, 3400, 255));
@@ -115,12 +134,14 @@ void Form1::setupChangeOptions() {
         addCheck(Frame2, "Check3", QStringLiteral("Change Footer Of Document"), m_twips.rect(240, 1000, 3400, 255));
 }
 
-void Form1::setupFontOptions() {
+void Form1::setupFontOptions()
+{
     Frame1 = addFrame(this, "Frame1", QStringLiteral("Font Options"), m_twips.rect(120, 4860, 7800, 1305));
     Label1 = new QLabel(QStringLiteral("Font Style:"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(m_twips.rect(240, 345, 870, 225));
     fitCaption(Label1);
+    paintWhite(Label1, false);
     Combo1 = new PickComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(m_twips.rect(1320, 300, 6300, 345));
@@ -128,13 +149,15 @@ void Form1::setupFontOptions() {
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(m_twips.rect(240, 840, 900, 225));
     fitCaption(Label3);
+    paintWhite(Label3, false);
     Picture1 = new ColorSwatch(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(m_twips.rect(1320, 750, 3420, 405));
     PushButton2 = addButton(Frame1, "PushButton2", QStringLiteral("Change Color"), m_twips.rect(4815, 750, 2805, 405));
 }
 
-void Form1::setupSizeOptions() {
+void Form1::setupSizeOptions()
+{
     Frame4 = addFrame(this, "Frame4", QStringLiteral("Font Size Options"), m_twips.rect(8040, 60, 7800, 3225));
     Option1 = addOption(Frame4, "Option1", QStringLiteral("Fixed Font Size:"), m_twips.rect(240, 300, 1815, 255));
     Combo2 = new PickComboBox(Frame4);
@@ -161,7 +184,8 @@ void Form1::setupSizeOptions() {
     setConditionsEnabled(false);
 }
 
-void Form1::setupSaveOptions() {
+void Form1::setupSaveOptions()
+{
     Frame6 = addFrame(this, "Frame6", QStringLiteral("Save Option"), m_twips.rect(8040, 3330, 7800, 1815));
     Option3 =
         addOption(Frame6, "Option3", QStringLiteral("Save results to this folder:"), m_twips.rect(240, 300, 2655, 285));
@@ -175,7 +199,8 @@ void Form1::setupSaveOptions() {
     Option3->setChecked(true);
 }
 
-void Form1::setupRunControls() {
+void Form1::setupRunControls()
+{
     PushButton7 = addButton(this, "PushButton7", QStringLiteral("Start Changing"), m_twips.rect(8040, 5250, 7800, 405));
     ProgressBar1 = new ProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -186,7 +211,8 @@ void Form1::setupRunControls() {
     ProgressBar1->setText(QStringLiteral("Progress Bar"));
 }
 
-void Form1::setupListContents() {
+void Form1::setupListContents()
+{
     setUpReportColumn(ListView1, QStringLiteral(" Word File(s)"), m_twips.toPixels(7000));
     setUpReportColumn(ListView2, QStringLiteral(" Condition(s)"), m_twips.toPixels(5000));
     fillFontNames();
@@ -202,7 +228,8 @@ void Form1::setupListContents() {
 
 void Form1::fillFontNames() {}
 
-void Form1::connectHandlers() {
+void Form1::connectHandlers()
+{
     connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
@@ -240,7 +267,8 @@ void Form1::connectHandlers() {
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
 }
 
-QPushButton* Form1::addButton(QWidget* parent, const char* name, const QString& caption, QRect place) {
+QPushButton* Form1::addButton(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(buttonFont());
@@ -248,36 +276,44 @@ QPushButton* Form1::addButton(QWidget* parent, const char* name, const QString& 
     return button;
 }
 
-QCheckBox* Form1::addCheck(QWidget* parent, const char* name, const QString& caption, QRect place) {
+QCheckBox* Form1::addCheck(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
     auto* check = new QCheckBox(caption, parent);
     check->setObjectName(QString::fromLatin1(name));
     check->setGeometry(place);
     fitCaption(check);
+    paintWhite(check, false);
     check->setChecked(true);
     return check;
 }
 
-QRadioButton* Form1::addOption(QWidget* parent, const char* name, const QString& caption, QRect place) {
+QRadioButton* Form1::addOption(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(QString::fromLatin1(name));
     option->setGeometry(place);
     fitCaption(option);
+    paintWhite(option, false);
     return option;
 }
 
-QGroupBox* Form1::addFrame(QWidget* parent, const char* name, const QString& caption, QRect place) {
+QGroupBox* Form1::addFrame(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QString::fromLatin1(name));
     frame->setGeometry(place);
+    paintWhite(frame, true);
     return frame;
 }
 
-QCheckBox* Form1::checkBox(int box) const {
+QCheckBox* Form1::checkBox(int box) const
+{
     const std::array boxes{Check1, Check2, Check3, Check4, Check5, Check6};
     return boxes.at(static_cast<std::size_t>(box - 1));
 }
 
-core::JobSettings Form1::currentJobSettings() const {
+core::JobSettings Form1::currentJobSettings() const
+{
     core::JobSettings job;
     job.changeBody = Check1->isChecked();
     job.changeHeader = Check2->isChecked();
@@ -309,163 +345,201 @@ void Form1::PushButton6_Click() {}
 void Form1::PushButton7_Click() {}
 void Form1::PushButton11_Click() {}
 
-void Form1::PushButton2_Click() {
+void Form1::PushButton2_Click()
+{
     job::changeColor(m_dialogs, m_settings, *this);
 }
 
-void Form1::PushButton4_Click() {
+void Form1::PushButton4_Click()
+{
     job::addCondition(m_dialogs, *this);
 }
 
-void Form1::PushButton8_Click() {
+void Form1::PushButton8_Click()
+{
     job::deleteSelectedCondition(m_dialogs, *this);
 }
 
-void Form1::PushButton9_Click() {
+void Form1::PushButton9_Click()
+{
     job::clearConditions(m_dialogs, *this);
 }
 
-void Form1::PushButton10_Click() {
+void Form1::PushButton10_Click()
+{
     job::loadSampleConditions(m_dialogs, *this);
 }
 
-void Form1::Check1_Click() {
+void Form1::Check1_Click()
+{
     job::storeCheck(m_settings, 1, Check1->isChecked());
 }
 
-void Form1::Check2_Click() {
+void Form1::Check2_Click()
+{
     job::storeCheck(m_settings, 2, Check2->isChecked());
 }
 
-void Form1::Check3_Click() {
+void Form1::Check3_Click()
+{
     job::storeCheck(m_settings, 3, Check3->isChecked());
 }
 
-void Form1::Check4_Click() {
+void Form1::Check4_Click()
+{
     job::storeCheck(m_settings, 4, Check4->isChecked());
 }
 
-void Form1::Check5_Click() {
+void Form1::Check5_Click()
+{
     job::storeCheck(m_settings, 5, Check5->isChecked());
 }
 
-void Form1::Check6_Click() {
+void Form1::Check6_Click()
+{
     job::storeCheck(m_settings, 6, Check6->isChecked());
 }
 
-void Form1::Option1_Click() {
+void Form1::Option1_Click()
+{
     job::applySizeMode(*this, m_settings, core::SizeMode::Fixed);
 }
 
-void Form1::Option2_Click() {
+void Form1::Option2_Click()
+{
     job::applySizeMode(*this, m_settings, core::SizeMode::Conditional);
 }
 
-void Form1::Option3_Click() {
+void Form1::Option3_Click()
+{
     job::storeSaveOptions(m_settings, Option3->isChecked(), Option4->isChecked());
 }
 
-void Form1::Option4_Click() {
+void Form1::Option4_Click()
+{
     job::storeSaveOptions(m_settings, Option3->isChecked(), Option4->isChecked());
 }
 
-void Form1::Combo1_Click() {
+void Form1::Combo1_Click()
+{
     job::storeFontName(m_settings, Combo1->currentText());
 }
 
-void Form1::Combo2_Click() {
+void Form1::Combo2_Click()
+{
     job::storeFontSize(m_settings, Combo2->currentText());
 }
 
-void Form1::Combo2_LostFocus() {
+void Form1::Combo2_LostFocus()
+{
     const QString text = job::fontSizeAfterEditing(Combo2->currentText());
     if (text != Combo2->currentText()) {
         Combo2->setEditText(text);
     }
 }
 
-void Form1::Text1_Change() {
+void Form1::Text1_Change()
+{
     job::storeOutputFolder(m_settings, Text1->text());
 }
 
-void Form1::setFontNameText(const QString& text) {
+void Form1::setFontNameText(const QString& text)
+{
     Combo1->setEditText(text);
 }
 
-void Form1::setFontSizeText(const QString& text) {
+void Form1::setFontSizeText(const QString& text)
+{
     Combo2->setEditText(text);
 }
 
-quint32 Form1::swatchColor() const {
+quint32 Form1::swatchColor() const
+{
     return Picture1->color();
 }
 
-void Form1::setSwatchColor(quint32 color) {
+void Form1::setSwatchColor(quint32 color)
+{
     Picture1->setColor(color);
 }
 
-void Form1::setCheckTicked(int box, bool ticked) {
+void Form1::setCheckTicked(int box, bool ticked)
+{
     checkBox(box)->setChecked(ticked);
 }
 
-void Form1::selectSizeMode(core::SizeMode mode) {
+void Form1::selectSizeMode(core::SizeMode mode)
+{
     (mode == core::SizeMode::Conditional ? Option2 : Option1)->setChecked(true);
 }
 
-void Form1::setOutputFolderText(const QString& text) {
+void Form1::setOutputFolderText(const QString& text)
+{
     Text1->setText(text);
 }
 
-void Form1::setSaveToChosenFolder(bool selected) {
+void Form1::setSaveToChosenFolder(bool selected)
+{
     selected ? Option3->setChecked(true) : clearOption(Option3);
 }
 
-void Form1::setSaveBesideOriginal(bool selected) {
+void Form1::setSaveBesideOriginal(bool selected)
+{
     selected ? Option4->setChecked(true) : clearOption(Option4);
 }
 
-void Form1::setConditionsEnabled(bool enabled) {
+void Form1::setConditionsEnabled(bool enabled)
+{
     for (QWidget* control :
          std::initializer_list<QWidget*>{ListView2, PushButton4, PushButton8, PushButton9, PushButton10}) {
         control->setEnabled(enabled);
     }
 }
 
-void Form1::setFixedSizeEnabled(bool enabled) {
+void Form1::setFixedSizeEnabled(bool enabled)
+{
     Combo2->setEnabled(enabled);
 }
 
-bool Form1::isConditionalModeSelected() const {
+bool Form1::isConditionalModeSelected() const
+{
     return Option2->isChecked();
 }
 
-QString Form1::conditionalModeCaption() const {
+QString Form1::conditionalModeCaption() const
+{
     return Option2->text();
 }
 
-int Form1::conditionCount() const {
+int Form1::conditionCount() const
+{
     return ListView2->topLevelItemCount();
 }
 
-QString Form1::conditionText(int position) const {
+QString Form1::conditionText(int position) const
+{
     const QTreeWidgetItem* entry = ListView2->topLevelItem(position - 1);
     return entry ? entry->text(0) : QString();
 }
 
-void Form1::appendCondition(const QString& text) {
+void Form1::appendCondition(const QString& text)
+{
     ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
 }
 
-int Form1::selectedCondition() const {
+int Form1::selectedCondition() const
+{
     const QList<QTreeWidgetItem*> selected = ListView2->selectedItems();
     return selected.isEmpty() ? 0 : ListView2->indexOfTopLevelItem(selected.first()) + 1;
 }
 
-void Form1::removeCondition(int position) {
+void Form1::removeCondition(int position)
+{
     delete ListView2->takeTopLevelItem(position - 1);
 }
 
-void Form1::clearConditions() {
+void Form1::clearConditions()
+{
     ListView2->clear();
 }
 

@@ -14,7 +14,8 @@ public:
     int toPixels(int twips) const { return qRound(twips * m_pixelsPerTwip); }
 
     // Edges are rounded, not sizes, so that neighbours designed to touch still touch.
-    QRect rect(int left, int top, int width, int height) const {
+    QRect rect(int left, int top, int width, int height) const
+    {
         const int x = toPixels(left);
         const int y = toPixels(top);
         return {x, y, toPixels(left + width) - x, toPixels(top + height) - y};

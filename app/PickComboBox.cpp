@@ -6,7 +6,8 @@
 
 namespace app {
 
-PickComboBox::PickComboBox(QWidget* parent) : QComboBox(parent) {
+PickComboBox::PickComboBox(QWidget* parent) : QComboBox(parent)
+{
     setEditable(true);
     // Typed text is neither added to the list nor completed from it.
     setInsertPolicy(QComboBox::NoInsert);
@@ -18,13 +19,15 @@ PickComboBox::PickComboBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-void PickComboBox::keyPressEvent(QKeyEvent* event) {
+void PickComboBox::keyPressEvent(QKeyEvent* event)
+{
     const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QScopedValueRollback confirming(m_confirmingTypedText, m_confirmingTypedText || confirms);
     QComboBox::keyPressEvent(event);
 }
 
-void PickComboBox::focusOutEvent(QFocusEvent* event) {
+void PickComboBox::focusOutEvent(QFocusEvent* event)
+{
     {
         QScopedValueRollback confirming(m_confirmingTypedText, true);
         QComboBox::focusOutEvent(event);

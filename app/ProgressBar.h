@@ -11,7 +11,8 @@ public:
     explicit ProgressBar(QWidget* parent = nullptr) : QProgressBar(parent) { setTextVisible(true); }
 
     QString text() const override { return m_text; }
-    void setText(const QString& text) {
+    void setText(const QString& text)
+    {
         m_text = text;
         update();
     }

@@ -15,7 +15,8 @@ namespace app {
 namespace {
 
 // Runs a dialog on the GUI thread, where widgets must live, and hands its answer back.
-template <typename Show> auto onGuiThread(Show&& show) -> decltype(show()) {
+template <typename Show> auto onGuiThread(Show&& show) -> decltype(show())
+{
     QCoreApplication* application = QCoreApplication::instance();
     if (QThread::currentThread() == application->thread()) {
         return show();
@@ -27,7 +28,8 @@ template <typename Show> auto onGuiThread(Show&& show) -> decltype(show()) {
 
 } // namespace
 
-core::Answer QtDialogs::message(const QString& text, const QString& caption, core::Buttons buttons, core::Icon icon) {
+core::Answer QtDialogs::message(const QString& text, const QString& caption, core::Buttons buttons, core::Icon icon)
+{
     return onGuiThread([&] {
         QMessageBox box(m_parent);
         box.setWindowTitle(caption);
@@ -49,7 +51,8 @@ core::Answer QtDialogs::message(const QString& text, const QString& caption, cor
     });
 }
 
-QString QtDialogs::input(const QString& prompt, const QString& caption, const QString& proposed) {
+QString QtDialogs::input(const QString& prompt, const QString& caption, const QString& proposed)
+{
     return onGuiThread([&] {
         QInputDialog dialog(m_parent);
         dialog.setWindowTitle(caption);
@@ -59,7 +62,8 @@ QString QtDialogs::input(const QString& prompt, const QString& caption, const QS
     });
 }
 
-QStringList QtDialogs::openFiles(const QString& title, const QString& filter) {
+QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
+{
     return onGuiThread([&] {
         QStringList files = QFileDialog::getOpenFileNames(m_parent, title, QString(), toQtFilter(filter));
         for (QString& file : files) {
@@ -69,40 +73,48 @@ QStringList QtDialogs::openFiles(const QString& title, const QString& filter) {
     });
 }
 
-quint32 QtDialogs::color(quint32 initial) {
+quint32 QtDialogs::color(quint32 initial)
+{
     return onGuiThread([&] {
         const QColor chosen = QColorDialog::getColor(toQColor(initial), m_parent);
         return chosen.isValid() ? toColorValue(chosen) : initial;
     });
 }
 
-QString QtDialogs::folder(const QString& prompt, const QString& initial) {
+QString QtDialogs::folder(const QString& prompt, const QString& initial)
+{
     return onGuiThread([&] {
         const QString chosen = QFileDialog::getExistingDirectory(m_parent, prompt, QDir::fromNativeSeparators(initial));
         return chosen.isEmpty() ? QString() : toChosenFolder(chosen);
     });
 }
 
-QString toQtFilter(const QString& filter) {
+QString toQtFilter(const QString& filter)
+{
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        // Qt takes the patterns from the last parentheses, so a description that already
-        // names its patterns keeps them as text.
+        const QString& description = parts[i];
         const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // Qt reads the patterns from the parentheses that end the entry; a description
+        // that already ends with its patterns is not given them twice.
+        const QString named = QLatin1Char('(') + parts[i + 1] + QLatin1Char(')');
+        const QString shown = description.endsWith(named) ? description.chopped(named.size()).trimmed() : description;
+        filters << shown + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }
 
-QString toDisplayText(const QString& text) {
+QString toDisplayText(const QString& text)
+{
     QString display = text;
     display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     display.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return display;
 }
 
-QString toChosenFolder(const QString& path) {
+QString toChosenFolder(const QString& path)
+{
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
     QString folder = QDir::toNativeSeparators(clean);
     if (QDir(clean).isRoot() && !folder.endsWith(QDir::separator())) {

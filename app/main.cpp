@@ -8,7 +8,8 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication application(argc, argv);
     app::QtDialogs dialogs;
     core::Settings settings;

@@ -7,7 +7,8 @@
 
 namespace job {
 
-QString desktopFolder() {
+QString desktopFolder()
+{
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty()) {
         throw core::Failure(QStringLiteral("The desktop folder cannot be determined"));

@@ -12,20 +12,23 @@
 
 namespace job {
 
-void applySizeMode(SettingsPanel& panel, core::Settings& settings, core::SizeMode mode) {
+void applySizeMode(SettingsPanel& panel, core::Settings& settings, core::SizeMode mode)
+{
     const bool conditional = mode == core::SizeMode::Conditional;
     panel.setConditionsEnabled(conditional);
     panel.setFixedSizeEnabled(!conditional);
     settings.write(key::fontSizeOption, conditional ? QStringLiteral("2") : QStringLiteral("1"));
 }
 
-QString fontSizeAfterEditing(const QString& text) {
+QString fontSizeAfterEditing(const QString& text)
+{
     bool isNumber = false;
     const double value = QLocale().toDouble(text.trimmed(), &isNumber);
     return isNumber && std::isfinite(value) ? text : QStringLiteral("12");
 }
 
-void changeColor(core::Dialogs& dialogs, core::Settings& settings, SettingsPanel& panel) {
+void changeColor(core::Dialogs& dialogs, core::Settings& settings, SettingsPanel& panel)
+{
     core::Guard g(dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")));
     quint32 dialogColor = 0;
     g.step(100, [&] { dialogColor = panel.swatchColor(); });

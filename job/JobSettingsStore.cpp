@@ -10,12 +10,14 @@ namespace job {
 
 namespace {
 
-core::Failure invalidPropertyValue() {
+core::Failure invalidPropertyValue()
+{
     return core::Failure(QStringLiteral("Invalid property value"));
 }
 
 // A check box takes 0 or 1; anything else is refused as the control would refuse it.
-bool tickedFromStored(const QString& text) {
+bool tickedFromStored(const QString& text)
+{
     const int value = core::toInteger(text);
     if (value != 0 && value != 1) {
         throw invalidPropertyValue();
@@ -24,7 +26,8 @@ bool tickedFromStored(const QString& text) {
 }
 
 // The swatch takes a plain 0x00BBGGRR colour; negative or larger values are refused.
-quint32 colorFromStored(const QString& text) {
+quint32 colorFromStored(const QString& text)
+{
     const qint32 value = core::toLong(text);
     if (value < 0 || value > 0xFFFFFF) {
         throw invalidPropertyValue();
@@ -34,37 +37,45 @@ quint32 colorFromStored(const QString& text) {
 
 } // namespace
 
-QString key::check(int box) {
+QString key::check(int box)
+{
     return QStringLiteral("Check%1").arg(box);
 }
 
-void storeCheck(core::Settings& settings, int box, bool ticked) {
+void storeCheck(core::Settings& settings, int box, bool ticked)
+{
     settings.write(key::check(box), ticked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void storeFontName(core::Settings& settings, const QString& text) {
+void storeFontName(core::Settings& settings, const QString& text)
+{
     settings.write(key::fontName, text);
 }
 
-void storeFontSize(core::Settings& settings, const QString& text) {
+void storeFontSize(core::Settings& settings, const QString& text)
+{
     settings.write(key::fontSize, text);
 }
 
-void storeColor(core::Settings& settings, quint32 color) {
+void storeColor(core::Settings& settings, quint32 color)
+{
     // Written as the signed 32-bit number it is read back as.
     settings.write(key::color, QString::number(static_cast<qint32>(color)));
 }
 
-void storeOutputFolder(core::Settings& settings, const QString& text) {
+void storeOutputFolder(core::Settings& settings, const QString& text)
+{
     settings.write(key::outputFolder, text);
 }
 
-void storeSaveOptions(core::Settings& settings, bool option3Selected, bool option4Selected) {
+void storeSaveOptions(core::Settings& settings, bool option3Selected, bool option4Selected)
+{
     settings.write(key::option3, core::fromBoolean(option3Selected));
     settings.write(key::option4, core::fromBoolean(option4Selected));
 }
 
-void restoreJobSettings(core::Guard& g, const core::Settings& settings, SettingsPanel& panel) {
+void restoreJobSettings(core::Guard& g, const core::Settings& settings, SettingsPanel& panel)
+{
     g.step(170, [&] { panel.setFontNameText(settings.read(key::fontName, QStringLiteral("Arial"))); });
     g.step(172, [&] { panel.setFontSizeText(settings.read(key::fontSize, QStringLiteral("12"))); });
     g.step(174, [&] { panel.setSwatchColor(colorFromStored(settings.read(key::color, QStringLiteral("0")))); });

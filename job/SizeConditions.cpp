@@ -9,13 +9,15 @@ namespace job {
 
 namespace {
 
-core::Guard guardFor(core::Dialogs& dialogs, const char* procedure) {
+core::Guard guardFor(core::Dialogs& dialogs, const char* procedure)
+{
     return core::Guard(dialogs, core::location(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
 }
 
 // Step 100 tests the mode; outside the conditional mode step 102 tells the user and the
 // command ends. True when the command may go on.
-bool conditionalModeChecked(core::Guard& g, core::Dialogs& dialogs, const ConditionsPanel& panel) {
+bool conditionalModeChecked(core::Guard& g, core::Dialogs& dialogs, const ConditionsPanel& panel)
+{
     if (g.test(100, [&] { return !panel.isConditionalModeSelected(); })) {
         g.step(102,
                [&] { dialogs.message(modeCheckMessage(panel.conditionalModeCaption()), core::applicationTitle()); });
@@ -26,16 +28,19 @@ bool conditionalModeChecked(core::Guard& g, core::Dialogs& dialogs, const Condit
 
 } // namespace
 
-QString conditionText(const QString& fromSize, const QString& toSize) {
+QString conditionText(const QString& fromSize, const QString& toSize)
+{
     return QStringLiteral("If font is ") + fromSize + QStringLiteral(", make it ") + toSize;
 }
 
-QString modeCheckMessage(const QString& conditionalModeCaption) {
+QString modeCheckMessage(const QString& conditionalModeCaption)
+{
     return QStringLiteral("You must select the \r\n\r\n") + conditionalModeCaption +
            QStringLiteral("\r\n\r\nfeature. Please look closely for this feature.");
 }
 
-void addCondition(core::Dialogs& dialogs, ConditionsPanel& panel) {
+void addCondition(core::Dialogs& dialogs, ConditionsPanel& panel)
+{
     core::Guard g = guardFor(dialogs, "PushButton4_Click");
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
@@ -56,7 +61,8 @@ void addCondition(core::Dialogs& dialogs, ConditionsPanel& panel) {
     g.step(110, [&] { panel.appendCondition(conditionText(fromSize, toSize)); });
 }
 
-void deleteSelectedCondition(core::Dialogs& dialogs, ConditionsPanel& panel) {
+void deleteSelectedCondition(core::Dialogs& dialogs, ConditionsPanel& panel)
+{
     core::Guard g = guardFor(dialogs, "PushButton8_Click");
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
@@ -69,7 +75,8 @@ void deleteSelectedCondition(core::Dialogs& dialogs, ConditionsPanel& panel) {
     }
 }
 
-void clearConditions(core::Dialogs& dialogs, ConditionsPanel& panel) {
+void clearConditions(core::Dialogs& dialogs, ConditionsPanel& panel)
+{
     core::Guard g = guardFor(dialogs, "PushButton9_Click");
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
@@ -77,7 +84,8 @@ void clearConditions(core::Dialogs& dialogs, ConditionsPanel& panel) {
     g.step(104, [&] { panel.clearConditions(); });
 }
 
-void loadSampleConditions(core::Dialogs& dialogs, ConditionsPanel& panel) {
+void loadSampleConditions(core::Dialogs& dialogs, ConditionsPanel& panel)
+{
     core::Guard g = guardFor(dialogs, "PushButton10_Click");
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
