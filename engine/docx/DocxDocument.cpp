@@ -325,7 +325,7 @@ Story DocxDocument::textBoxStory(const ShapeInfo& shape) const {
 }
 
 int DocxDocument::effectiveHalfPoints(const FormatTarget& target) {
-    const Names& names = *target.root->names;
+    const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
     return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names);
@@ -346,11 +346,11 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
                       [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
     }
     for (const FormatTarget& target : targets) {
-        const Names& names = *target.root->names;
+        const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
         docx::applyFontChange(rPr, change, names);
-        target.root->part->markChanged();
+        target.part->markChanged();
     }
 }
 

@@ -36,10 +36,10 @@ std::vector<FormatTarget> collectFormatTargets(const Story& story) {
                 tables.push_back(node);
             } else if (local == "p") {
                 paragraphs.push_back(node);
-                targets.push_back({&root, node, node, table, true});
+                targets.push_back({root.part, root.names, node, node, table, true});
             } else if (local == "r") {
-                targets.push_back(
-                    {&root, node, paragraphs.empty() ? pugi::xml_node() : paragraphs.back(), table, false});
+                targets.push_back({root.part, root.names, node,
+                                   paragraphs.empty() ? pugi::xml_node() : paragraphs.back(), table, false});
             }
             return true;
         };

@@ -19,7 +19,8 @@ using Story = std::vector<StoryRoot>;
 
 // A run, or a paragraph's mark, whose direct formatting a font change sets.
 struct FormatTarget {
-    const StoryRoot* root = nullptr;
+    XmlPart* part = nullptr;
+    const Names* names = nullptr;
     pugi::xml_node owner;     // w:r, or w:p for a paragraph mark
     pugi::xml_node paragraph; // the paragraph holding it
     pugi::xml_node table;     // the innermost table holding it, or null

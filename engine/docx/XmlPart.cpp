@@ -15,6 +15,31 @@ private:
     std::string& m_out;
 };
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string whitespaceAfterDeclaration(std::string_view bytes) {
+    const std::size_t start = bytes.find("<?xml");
+    const std::size_t end = start == 0 || start == 3 ? bytes.find("?>", start) : std::string_view::npos;
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    std::size_t after = end + 2;
+    while (after < bytes.size() && isSpace(bytes[after])) {
+        ++after;
+    }
+    return std::string(bytes.substr(end + 2, after - end - 2));
+}
+
+std::string whitespaceAtEnd(std::string_view bytes) {
+    std::size_t start = bytes.size();
+    while (start > 0 && isSpace(bytes[start - 1])) {
+        --start;
+    }
+    return std::string(bytes.substr(start));
+}
+
 bool startsWithByteOrderMark(std::string_view bytes) {
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE";
 }
@@ -26,6 +51,8 @@ XmlPart::XmlPart(std::string name, std::size_t entryIndex) : m_name(std::move(na
 Status XmlPart::parse(std::string bytes) {
     m_bytes = std::move(bytes);
     m_byteOrderMark = startsWithByteOrderMark(m_bytes);
+    m_afterDeclaration = whitespaceAfterDeclaration(m_bytes);
+    m_atEnd = whitespaceAtEnd(m_bytes);
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_bytes.data(), m_bytes.size(), parseOptions, pugi::encoding_auto);
     if (!result) {
@@ -36,6 +63,10 @@ Status XmlPart::parse(std::string bytes) {
         return Status::failure("part " + m_name + " holds no XML element");
     }
     m_encoding = result.encoding;
+    if (m_encoding != pugi::encoding_utf8) {
+        m_afterDeclaration.clear();
+        m_atEnd.clear();
+    }
     return Status::success();
 }
 
@@ -49,6 +80,13 @@ std::string XmlPart::serialize() const {
         flags |= pugi::format_write_bom;
     }
     m_document.save(writer, "", flags, m_encoding);
+    if (!m_afterDeclaration.empty() && m_document.first_child().type() == pugi::node_declaration) {
+        const std::size_t end = out.find("?>");
+        if (end != std::string::npos) {
+            out.insert(end + 2, m_afterDeclaration);
+        }
+    }
+    out += m_atEnd;
     return out;
 }
 

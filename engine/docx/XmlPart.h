@@ -27,7 +27,8 @@ public:
     bool changed() const { return m_changed; }
     void markChanged() { m_changed = true; }
 
-    static constexpr unsigned parseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+    // Line ends are kept as written (no parse_eol): readers normalise them anyway.
+    static constexpr unsigned parseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
 
 private:
     std::string m_name;
@@ -36,6 +37,10 @@ private:
     pugi::xml_document m_document;
     pugi::xml_encoding m_encoding = pugi::encoding_utf8;
     bool m_byteOrderMark = false;
+    // pugixml keeps no whitespace outside the root element; these bring back the usual
+    // line breaks after the declaration and at the end of a UTF-8 part.
+    std::string m_afterDeclaration;
+    std::string m_atEnd;
     bool m_changed = false;
 };
 

@@ -153,4 +153,10 @@ QString write(const QString& folder, const Document& document, const QString& fi
     return writeZip(path, entriesOf(document)) ? path : QString();
 }
 
+QString writeBody(const QString& folder, const QString& body, const QString& fileName) {
+    Document document;
+    document.body = body;
+    return write(folder, document, fileName);
+}
+
 } // namespace fixture

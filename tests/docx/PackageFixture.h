@@ -32,6 +32,7 @@ struct Document {
 QString namespaces();
 Entries entriesOf(const Document& document);
 QString write(const QString& folder, const Document& document, const QString& fileName = "fixture.docx");
+QString writeBody(const QString& folder, const QString& body, const QString& fileName = "fixture.docx");
 
 // The parts as they are written, for comparing a saved part with what is expected.
 QByteArray documentXml(const QString& body);

@@ -78,7 +78,7 @@ QString firstUnchangedRun(const QString& path) {
                                      document.headerFooterStory({true, {}})};
     for (const docx::Story& story : stories) {
         for (const docx::FormatTarget& target : docx::collectFormatTargets(story)) {
-            const docx::Names& names = *target.root->names;
+            const docx::Names& names = *target.names;
             const pugi::xml_node rPr = target.paragraphMark ? docx::paragraphMarkProperties(target.owner, names, false)
                                                             : docx::runProperties(target.owner, names, false);
             const bool changed =
@@ -87,8 +87,7 @@ QString firstUnchangedRun(const QString& path) {
                 std::string_view(names.attribute(names.child(rPr, "sz"), "val").value()) == newSizeHalfPoints &&
                 std::string_view(names.attribute(names.child(rPr, "color"), "val").value()) == newColorText;
             if (!changed) {
-                return QStringLiteral("%1 in %2")
-                    .arg(target.owner.name(), QString::fromStdString(target.root->part->name()));
+                return QStringLiteral("%1 in %2").arg(target.owner.name(), QString::fromStdString(target.part->name()));
             }
         }
     }

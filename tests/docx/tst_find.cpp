@@ -1,0 +1,231 @@
+// Effective sizes through the style chain, and Find/Replace of formatting by size in the
+// main story and in a text box written twice.
+
+#include "PackageFixture.h"
+#include "engine/docx/DocxDocument.h"
+#include "engine/docx/NativeAutomation.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString styles =
+    "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Derived\"><w:basedOn w:val=\"Base\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:basedOn w:val=\"Base\"/><w:rPr><w:sz w:val=\"32\"/></w:rPr>"
+    "</w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"LoopA\"><w:basedOn w:val=\"LoopB\"/></w:style>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"LoopB\"><w:basedOn w:val=\"LoopA\"/></w:style>"
+    "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\"/>"
+    "<w:style w:type=\"character\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:style>"
+    "<w:style w:type=\"character\" w:styleId=\"BigChild\"><w:basedOn w:val=\"Big\"/></w:style>"
+    "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"/>"
+    "<w:style w:type=\"table\" w:styleId=\"GridBase\"><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:basedOn w:val=\"GridBase\"/></w:style>";
+
+QString run(const QString& text, const QString& properties = {}) {
+    return "<w:r>" + (properties.isEmpty() ? QString() : "<w:rPr>" + properties + "</w:rPr>") + "<w:t>" + text +
+           "</w:t></w:r>";
+}
+
+QString paragraph(const QString& content, const QString& style = {}) {
+    return "<w:p>" + (style.isEmpty() ? QString() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>") + content +
+           "</w:p>";
+}
+
+QString table(const QString& cell, const QString& style = {}) {
+    return "<w:tbl>" + (style.isEmpty() ? QString() : "<w:tblPr><w:tblStyle w:val=\"" + style + "\"/></w:tblPr>") +
+           "<w:tr><w:tc>" + cell + "</w:tc></w:tr></w:tbl>";
+}
+
+const QString body = paragraph(run("defaults")) + paragraph(run("direct", "<w:sz w:val=\"30\"/>")) +
+                     paragraph(run("paragraph style chain"), "Derived") + paragraph(run("paragraph style"), "Own") +
+                     paragraph(run("character style chain", "<w:rStyle w:val=\"BigChild\"/>"), "Own") +
+                     paragraph(run("basedOn loop"), "LoopA") + table(paragraph(run("table style chain")), "Grid") +
+                     table(paragraph(run("paragraph style over table style"), "Own"), "Grid") +
+                     table(table(paragraph(run("innermost table"))) + paragraph(run("outer table")), "Grid") +
+                     "<w:p><w:pPr><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:pPr>" + run("mark") + "</w:p>";
+
+// Every run's and paragraph mark's effective size, by its text (marks as "¶text").
+QMap<QString, int> effectiveSizes(const QString& path, QMap<QString, QString>* fonts = nullptr) {
+    QMap<QString, int> sizes;
+    docx::DocxDocument document;
+    if (!document.open(path.toStdString())) {
+        return sizes;
+    }
+    for (const docx::FormatTarget& target : docx::collectFormatTargets(document.mainStory())) {
+        QString text;
+        for (pugi::xpath_node node : target.owner.select_nodes(".//w:t")) {
+            text += QString::fromUtf8(node.node().text().get());
+        }
+        const QString key = target.paragraphMark ? "\u00B6" + text : text;
+        sizes[key] = document.effectiveHalfPoints(target);
+        if (fonts) {
+            const docx::Names& names = *target.names;
+            const pugi::xml_node rPr = target.paragraphMark ? docx::paragraphMarkProperties(target.owner, names, false)
+                                                            : docx::runProperties(target.owner, names, false);
+            (*fonts)[key] = QString::fromUtf8(names.attribute(names.child(rPr, "rFonts"), "ascii").value());
+        }
+    }
+    return sizes;
+}
+
+void replaceBlock(word::Selection& selection, int findSize, bool format = true) {
+    word::Find& find = selection.find();
+    find.clearFormatting();
+    find.replacement().clearFormatting();
+    find.replacement().setFontName("Found");
+    if (findSize > 0) {
+        find.setFontSize(static_cast<std::int16_t>(findSize));
+        find.replacement().setFontSize(static_cast<std::int16_t>(findSize + 3));
+    }
+    find.setText("");
+    find.replacement().setText("");
+    find.setForward(true);
+    find.setWrap(word::wdFindContinue);
+    find.setFormat(format);
+    find.execute(word::wdReplaceAll);
+}
+
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void effectiveSize_data();
+    void effectiveSize();
+    void replaceAll_bySize_data();
+    void replaceAll_bySize();
+    void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_source;
+};
+
+void TestFind::initTestCase() {
+    fixture::Document document;
+    document.body = body;
+    document.styles = styles;
+    m_source = fixture::write(m_dir.path(), document);
+    QVERIFY(!m_source.isEmpty());
+}
+
+void TestFind::effectiveSize_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("halfPoints");
+    QTest::newRow("document defaults") << "defaults" << 22;
+    QTest::newRow("direct") << "direct" << 30;
+    QTest::newRow("paragraph style basedOn") << "paragraph style chain" << 28;
+    QTest::newRow("paragraph style's own size") << "paragraph style" << 32;
+    QTest::newRow("character style basedOn beats paragraph style") << "character style chain" << 40;
+    QTest::newRow("basedOn loop ends at the defaults") << "basedOn loop" << 22;
+    QTest::newRow("table style basedOn") << "table style chain" << 18;
+    QTest::newRow("paragraph style beats table style") << "paragraph style over table style" << 32;
+    QTest::newRow("innermost table's (default) style counts") << "innermost table" << 22;
+    QTest::newRow("outer table after a nested one") << "outer table" << 18;
+    QTest::newRow("paragraph mark's own properties") << "\u00B6mark" << 26;
+    QTest::newRow("mark of a styled paragraph") << "\u00B6paragraph style" << 32;
+}
+
+void TestFind::effectiveSize() {
+    QFETCH(QString, text);
+    QFETCH(int, halfPoints);
+    const QMap<QString, int> sizes = effectiveSizes(m_source);
+    QVERIFY2(sizes.contains(text), qPrintable(text));
+    QCOMPARE(sizes.value(text), halfPoints);
+}
+
+void TestFind::replaceAll_bySize_data() {
+    QTest::addColumn<int>("findSize"); // 0: no size in the search
+    QTest::addColumn<bool>("format");
+    QTest::addColumn<QStringList>("found"); // "*": all
+
+    QTest::newRow("11 pt") << 11 << true << QStringList{"defaults",           "basedOn loop",
+                                                        "innermost table",    "mark",
+                                                        "\u00B6defaults",     "\u00B6direct",
+                                                        "\u00B6basedOn loop", "\u00B6innermost table"};
+    QTest::newRow("9 pt through the table style")
+        << 9 << true << QStringList{"table style chain", "outer table", "\u00B6table style chain", "\u00B6outer table"};
+    QTest::newRow("no size in the search: every run and mark") << 0 << true << QStringList{"*"};
+    QTest::newRow("a size nothing has") << 72 << true << QStringList{};
+    QTest::newRow("without Format nothing is replaced") << 11 << false << QStringList{};
+}
+
+void TestFind::replaceAll_bySize() {
+    QFETCH(int, findSize);
+    QFETCH(bool, format);
+    QFETCH(QStringList, found);
+    const QMap<QString, int> before = effectiveSizes(m_source);
+
+    docx::NativeAutomation automation;
+    auto application = automation.start();
+    application->open(m_source.toStdString());
+    replaceBlock(application->selection(), findSize, format);
+    const QString target = m_dir.filePath("replaced.docx");
+    application->activeDocument().saveAs(target.toStdString());
+    application->quit();
+
+    QMap<QString, QString> fonts;
+    const QMap<QString, int> after = effectiveSizes(target, &fonts);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const bool expected = format && (found.contains("*") || found.contains(it.key()));
+        QVERIFY2((fonts.value(it.key()) == "Found") == expected, qPrintable(it.key()));
+        QCOMPARE(after.value(it.key()), expected && findSize > 0 ? (findSize + 3) * 2 : it.value());
+    }
+}
+
+void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged() {
+    const QString box = "<w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent>";
+    const QString anchor = "<wp:anchor><a:graphic><a:graphicData uri=\"x\"><wps:wsp><wps:cNvSpPr txBox=\"1\"/>"
+                           "<wps:txbx>" +
+                           box + "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor>";
+    const QString vml = "<w:pict><v:shape type=\"#_x0000_t202\" style=\"position:absolute;margin-left:0\"><v:textbox>" +
+                        box + "</v:textbox></v:shape></w:pict>";
+    const QString body =
+        paragraph(run("body") + "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>" + anchor +
+                  "</w:drawing></mc:Choice><mc:Fallback>" + vml + "</mc:Fallback></mc:AlternateContent></w:r>" +
+                  "<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><pic:pic xmlns:pic=\"p\"/></a:graphicData>"
+                  "</a:graphic></wp:inline></w:drawing></w:r>" +
+                  "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><wpg:wgp/></a:graphicData></a:graphic>"
+                  "</wp:anchor></w:drawing></w:r>" +
+                  "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic xmlns:pic=\"p\"/></a:graphicData>"
+                  "</a:graphic></wp:anchor></w:drawing></w:r>" +
+                  "<w:r>" + QString(vml).replace("box", "other") + "</w:r>");
+    const QString source = fixture::writeBody(m_dir.path(), body, "boxes.docx");
+
+    docx::NativeAutomation automation;
+    auto application = automation.start();
+    word::Document& document = application->open(source.toStdString());
+    QList<int> types;
+    for (int i = 1; i <= document.shapesCount(); ++i) {
+        types << document.shape(i)->type();
+    }
+    // text box (written twice), group, picture, VML text box; the inline picture is no shape
+    QCOMPARE(types, (QList<int>{word::msoTextBox, word::msoGroup, word::msoPicture, word::msoTextBox}));
+
+    document.shape(1)->select();
+    application->selection().wholeStory();
+    replaceBlock(application->selection(), 0);
+    const QString target = m_dir.filePath("boxes-out.docx");
+    application->activeDocument().saveAs(target.toStdString());
+    application->quit();
+
+    pugi::xml_document saved;
+    const QByteArray xml = fixture::readEntry(target, "word/document.xml");
+    QVERIFY(saved.load_buffer(xml.constData(), xml.size()));
+    QStringList changed;
+    for (pugi::xpath_node node : saved.select_nodes("//w:r[w:rPr/w:rFonts/@w:ascii='Found']/w:t")) {
+        changed << QString::fromUtf8(node.node().text().get());
+    }
+    QCOMPARE(changed, (QStringList{"box", "box"}));
+}
+
+QTEST_GUILESS_MAIN(TestFind)
+#include "tst_find.moc"

@@ -1,0 +1,333 @@
+// Whole-story font changes: which runs and paragraph marks a story reaches, and the
+// exact XML the change leaves (so unasked-for changes show too).
+
+#include "PackageFixture.h"
+#include "engine/docx/FontSize.h"
+#include "engine/docx/NativeApplication.h"
+#include "engine/docx/NativeAutomation.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Run and paragraph mark properties after setting Arial, 12 pt and 0x0000FF (red).
+const QString changedRun = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+                           "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
+const QString changedMark = "<w:pPr>" + changedRun + "</w:pPr>";
+
+void setFonts(word::Selection& selection) {
+    selection.wholeStory();
+    selection.setFontName("Arial");
+    selection.setFontSize("12");
+    selection.setFontColor(0x0000FF);
+}
+
+QByteArray savedPart(const QString& source, const QString& part, const std::function<void(word::Application&)>& work) {
+    docx::NativeAutomation automation;
+    auto application = automation.start();
+    application->open(source.toStdString());
+    work(*application);
+    const QString target = source + ".out.docx";
+    application->activeDocument().saveAs(target.toStdString());
+    application->quit();
+    return fixture::readEntry(target, part);
+}
+
+} // namespace
+
+class TestFormatting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainStory_data();
+    void mainStory();
+    void prefixesAndEncodings_data();
+    void prefixesAndEncodings();
+    void headerAndFooterPasses_data();
+    void headerAndFooterPasses();
+    void collapsedSelection_changesNothing();
+    void sizeText_data();
+    void sizeText();
+    void invalidValues_fail_data();
+    void invalidValues_fail();
+    void colorText_data();
+    void colorText();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFormatting::mainStory_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("bare run gets properties, mark gets pPr/rPr")
+        << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark + "<w:r>" + changedRun + "<w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("theme fonts and colours go, hint and other attributes stay")
+        << "<w:p><w:r><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" w:hAnsiTheme=\"minorHAnsi\" "
+           "w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"minorBidi\" w:hint=\"eastAsia\"/>"
+           "<w:color w:val=\"1F3864\" w:themeColor=\"accent1\" w:themeShade=\"80\" w:themeTint=\"99\"/>"
+           "</w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:hint=\"eastAsia\" w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+               "<w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("East Asian and complex-script slots take the name in place")
+        << "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS Mincho\" w:cs=\"Arial Unicode\"/>"
+           "<w:sz w:val=\"40\"/><w:szCs w:val=\"18\"/></w:rPr><w:t>\xE6\x97\xA5</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\" w:hAnsi=\"Arial\"/>"
+               "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+               "<w:t>\xE6\x97\xA5</w:t></w:r></w:p>";
+    QTest::newRow("new children take their schema places; extensions and rPrChange stay behind")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"E\"/><w:b/><w:spacing w:val=\"2\"/><w:u w:val=\"single\"/>"
+           "<w:lang w:val=\"de-DE\"/><w14:glow w14:rad=\"1\"/><w:rPrChange w:id=\"1\"><w:rPr><w:i/></w:rPr>"
+           "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rStyle w:val=\"E\"/><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/><w:b/><w:color w:val=\"FF0000\"/><w:spacing w:val=\"2\"/><w:sz w:val=\"24\"/>"
+               "<w:szCs w:val=\"24\"/><w:u w:val=\"single\"/><w:lang w:val=\"de-DE\"/><w14:glow w14:rad=\"1\"/>"
+               "<w:rPrChange w:id=\"1\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("paragraph mark properties go before sectPr, after revision marks")
+        << "<w:p><w:pPr><w:pStyle w:val=\"H\"/><w:jc w:val=\"center\"/><w:rPr><w:ins w:id=\"3\"/></w:rPr>"
+           "</w:pPr></w:p><w:p><w:pPr><w:jc w:val=\"left\"/><w:sectPr/></w:pPr></w:p>"
+        << "<w:p><w:pPr><w:pStyle w:val=\"H\"/><w:jc w:val=\"center\"/><w:rPr><w:ins w:id=\"3\"/>"
+           "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+           "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:pPr></w:p>"
+           "<w:p><w:pPr><w:jc w:val=\"left\"/>" +
+               changedRun + "<w:sectPr/></w:pPr></w:p>";
+    QTest::newRow("runs in wrappers, revisions, fields and nested tables")
+        << "<w:p><w:hyperlink r:id=\"x\"><w:r><w:t>1</w:t></w:r></w:hyperlink><w:smartTag><w:r><w:t>2</w:t></w:r>"
+           "</w:smartTag><w:customXml><w:r><w:t>3</w:t></w:r></w:customXml><w:ins><w:r><w:t>4</w:t></w:r></w:ins>"
+           "<w:del><w:r><w:delText>5</w:delText></w:r></w:del><w:fldSimple><w:r><w:t>6</w:t></w:r></w:fldSimple>"
+           "</w:p><w:sdt><w:sdtPr><w:rPr><w:b/></w:rPr></w:sdtPr><w:sdtContent><w:tbl><w:tr><w:tc><w:tbl><w:tr>"
+           "<w:tc><w:p><w:r><w:t>7</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>"
+        << "<w:p>" + changedMark + "<w:hyperlink r:id=\"x\"><w:r>" + changedRun + "<w:t>1</w:t></w:r></w:hyperlink>" +
+               "<w:smartTag><w:r>" + changedRun + "<w:t>2</w:t></w:r></w:smartTag><w:customXml><w:r>" + changedRun +
+               "<w:t>3</w:t></w:r></w:customXml><w:ins><w:r>" + changedRun + "<w:t>4</w:t></w:r></w:ins><w:del><w:r>" +
+               changedRun + "<w:delText>5</w:delText></w:r></w:del><w:fldSimple><w:r>" + changedRun +
+               "<w:t>6</w:t></w:r></w:fldSimple></w:p><w:sdt><w:sdtPr><w:rPr><w:b/></w:rPr></w:sdtPr><w:sdtContent>"
+               "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p>" +
+               changedMark + "<w:r>" + changedRun +
+               "<w:t>7</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
+    QTest::newRow("whitespace-only text and whitespace between elements survive")
+        << "<w:p>\r\n  <w:r><w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>"
+        << "<w:p>" + changedMark + "\r\n  <w:r>" + changedRun + "<w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>";
+    QTest::newRow("text box content is not part of the main story")
+        << "<w:p><w:r><w:pict><v:shape style=\"position:absolute\"><v:textbox><w:txbxContent><w:p><w:r>"
+           "<w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>"
+        << "<w:p>" + changedMark + "<w:r>" + changedRun +
+               "<w:pict><v:shape style=\"position:absolute\"><v:textbox><w:txbxContent><w:p><w:r>"
+               "<w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
+}
+
+void TestFormatting::mainStory() {
+    QFETCH(QString, body);
+    QFETCH(QString, expected);
+    const QString source = fixture::writeBody(m_dir.path(), body);
+    const QByteArray saved = savedPart(source, "word/document.xml",
+                                       [](word::Application& application) { setFonts(application.selection()); });
+    QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
+}
+
+void TestFormatting::prefixesAndEncodings_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray transitional = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    QTest::newRow("ns0 prefix")
+        << "<?xml version=\"1.0\"?>\n<ns0:document xmlns:ns0=\"" + transitional +
+               "\"><ns0:body><ns0:p><ns0:r><ns0:t>a</ns0:t></ns0:r></ns0:p></ns0:body></ns0:document>\n"
+        << "<?xml version=\"1.0\"?>\n<ns0:document xmlns:ns0=\"" + transitional +
+               "\"><ns0:body><ns0:p><ns0:pPr><ns0:rPr><ns0:rFonts ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" "
+               "ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr></ns0:pPr><ns0:r><ns0:rPr><ns0:rFonts "
+               "ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr>"
+               "<ns0:t>a</ns0:t></ns0:r></ns0:p></ns0:body></ns0:document>\n";
+    QTest::newRow("Strict namespace, byte-order mark, single quotes")
+        << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\r\n<w:document "
+                      "xmlns:w='http://purl.oclc.org/ooxml/wordprocessingml/main' w:conformance='strict'><w:body>"
+                      "<w:p><w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>")
+        << QByteArray(
+               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:document "
+               "xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
+               "w:conformance=\"strict\"><w:body><w:p><w:pPr>"
+               "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/></w:rPr></w:pPr>"
+               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/></w:rPr>"
+               "<w:t>a</w:t></w:r></w:p></w:body></w:document>");
+    QTest::newRow("default namespace: attributes get a declared prefix")
+        << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
+        << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
+               "\"><body><p><pPr><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/></rPr></pPr><r><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/></rPr><t>a</t></r></p></body></document>";
+}
+
+void TestFormatting::prefixesAndEncodings() {
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, expected);
+    fixture::Entries entries = fixture::entriesOf({});
+    entries[2].second = document;
+    const QString source = m_dir.filePath("prefixes.docx");
+    QVERIFY(fixture::writeZip(source, entries));
+    const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontName("Arial");
+    });
+    QCOMPARE(saved, expected);
+}
+
+void TestFormatting::headerAndFooterPasses_data() {
+    QTest::addColumn<int>("seekView");
+    QTest::addColumn<QStringList>("changedParts");
+
+    // Two sections: the first references header1 (default) and header2 (first page), the
+    // last references header2 again (default), header3 (even) and footer1.
+    QTest::newRow("current page header reaches every header")
+        << word::wdSeekCurrentPageHeader << QStringList{"header1", "header2", "header3"};
+    QTest::newRow("current page footer reaches every footer")
+        << word::wdSeekCurrentPageFooter << QStringList{"footer1"};
+    QTest::newRow("first page header") << 2 << QStringList{"header2"};
+    QTest::newRow("even pages header") << 3 << QStringList{"header3"};
+    QTest::newRow("back to the main document") << word::wdSeekMainDocument << QStringList{"document"};
+}
+
+void TestFormatting::headerAndFooterPasses() {
+    QFETCH(int, seekView);
+    QFETCH(QStringList, changedParts);
+    const QString text = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+    fixture::Document document;
+    document.body = text +
+                    "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/>"
+                    "<w:headerReference w:type=\"first\" r:id=\"rIdH2\"/><w:titlePg/></w:sectPr></w:pPr></w:p>" +
+                    text +
+                    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH2\"/>"
+                    "<w:headerReference w:type=\"even\" r:id=\"rIdH3\"/>"
+                    "<w:footerReference w:type=\"default\" r:id=\"rIdF1\"/></w:sectPr>";
+    document.headers = QStringList{text, text, text};
+    document.footers = QStringList{text};
+    const QString source = fixture::write(m_dir.path(), document);
+
+    docx::NativeAutomation automation;
+    auto application = automation.start();
+    application->open(source.toStdString());
+    QCOMPARE(application->viewType(), std::string("3"));
+    application->setSeekView(seekView);
+    setFonts(application->selection());
+    const QString target = m_dir.filePath("passes-out.docx");
+    application->activeDocument().saveAs(target.toStdString());
+    application->quit();
+
+    for (const char* part : {"document", "header1", "header2", "header3", "footer1"}) {
+        const QString name = QStringLiteral("word/%1.xml").arg(part);
+        const bool changed = fixture::readEntry(target, name) != fixture::readEntry(source, name);
+        QVERIFY2(changed == changedParts.contains(part), qPrintable(name));
+    }
+}
+
+void TestFormatting::collapsedSelection_changesNothing() {
+    const QString source = fixture::writeBody(m_dir.path(), "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+    const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        // Right after opening the selection is an insertion point at the start.
+        application.selection().setFontName("Arial");
+        application.selection().setFontSize("12");
+        application.setSeekView(word::wdSeekCurrentPageHeader);
+        application.selection().wholeStory(); // the header story: the body is not selected
+        application.selection().setFontName("Arial");
+    });
+    QCOMPARE(saved, fixture::readEntry(source, "word/document.xml"));
+}
+
+void TestFormatting::sizeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<char>("decimalPoint");
+    QTest::addColumn<int>("halfPoints"); // 0: refused
+
+    QTest::newRow("whole") << "12" << '.' << 24;
+    QTest::newRow("half point") << "10.5" << '.' << 21;
+    QTest::newRow("rounded to the nearest half point") << "11.3" << '.' << 23; // 22.6 half-points
+    QTest::newRow("locale comma") << "10,5" << ',' << 21;
+    QTest::newRow("comma where the locale has none") << "10,5" << '.' << 0;
+    QTest::newRow("spaces around") << " 14 " << '.' << 28;
+    QTest::newRow("smallest") << "1" << '.' << 2;
+    QTest::newRow("largest") << "1638" << '.' << 3276;
+    QTest::newRow("too small") << "0.5" << '.' << 0;
+    QTest::newRow("too large") << "1638.5" << '.' << 0;
+    QTest::newRow("negative") << "-12" << '.' << 0;
+    QTest::newRow("letters") << "12pt" << '.' << 0;
+    QTest::newRow("empty") << "" << '.' << 0;
+    QTest::newRow("two separators") << "1.2.3" << '.' << 0;
+}
+
+void TestFormatting::sizeText() {
+    QFETCH(QString, text);
+    QFETCH(char, decimalPoint);
+    QFETCH(int, halfPoints);
+    QCOMPARE(docx::parseFontSizeText(text.toStdString(), decimalPoint).value_or(0), halfPoints);
+}
+
+void TestFormatting::invalidValues_fail_data() {
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("size text") << 0 << "The font size \"twelve\" is not valid: it must be a number from 1 to 1638.";
+    QTest::newRow("empty name") << 1 << "The font name is empty.";
+    QTest::newRow("colour beyond RGB") << 2 << "The colour 16777216 is not an RGB colour.";
+    QTest::newRow("replacement size zero") << 3 << "The font size 0 is not valid: it must be a number from 1 to 1638.";
+    QTest::newRow("find size too large") << 4 << "The font size 2000 is not valid: it must be a number from 1 to 1638.";
+    QTest::newRow("replace one") << 5 << "Find.Execute supports only Replace:=wdReplaceAll (2).";
+}
+
+void TestFormatting::invalidValues_fail() {
+    QFETCH(int, operation);
+    QFETCH(QString, description);
+    const QString source = fixture::writeBody(m_dir.path(), "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+    docx::NativeAutomation automation;
+    auto application = automation.start();
+    application->open(source.toStdString());
+    word::Selection& selection = application->selection();
+    selection.wholeStory();
+    try {
+        switch (operation) {
+        case 0:
+            selection.setFontSize("twelve");
+            break;
+        case 1:
+            selection.setFontName("");
+            break;
+        case 2:
+            selection.setFontColor(0x1000000);
+            break;
+        case 3:
+            selection.find().replacement().setFontSize(0);
+            break;
+        case 4:
+            selection.find().setFontSize(2000);
+            break;
+        default:
+            selection.find().execute(1);
+        }
+        QFAIL("no failure");
+    } catch (const word::Error& error) {
+        QCOMPARE(QString::fromStdString(error.what()), description);
+    }
+}
+
+void TestFormatting::colorText_data() {
+    QTest::addColumn<int>("bgr");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("red") << 0x0000FF << "FF0000";
+    QTest::newRow("blue") << 0xFF0000 << "0000FF";
+    QTest::newRow("mixed") << 0x123456 << "563412";
+    QTest::newRow("automatic") << -16777216 << "auto";
+}
+
+void TestFormatting::colorText() {
+    QFETCH(int, bgr);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(docx::colorText(bgr)), text);
+}
+
+QTEST_GUILESS_MAIN(TestFormatting)
+#include "tst_formatting.moc"
