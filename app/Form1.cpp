@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <array>
 
 namespace app {
 
@@ -434,7 +435,7 @@ void Form1::Combo2_LostFocus()
 {
     const QString text = job::fontSizeAfterEditing(Combo2->currentText());
     if (text != Combo2->currentText()) {
-        Combo2->setEditText(text);
+        Combo2->setText(text);
     }
 }
 
@@ -445,12 +446,12 @@ void Form1::Text1_Change()
 
 void Form1::setFontNameText(const QString& text)
 {
-    Combo1->setEditText(text);
+    Combo1->setText(text);
 }
 
 void Form1::setFontSizeText(const QString& text)
 {
-    Combo2->setEditText(text);
+    Combo2->setText(text);
 }
 
 quint32 Form1::swatchColor() const

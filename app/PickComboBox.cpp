@@ -19,6 +19,15 @@ PickComboBox::PickComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
+void PickComboBox::setText(const QString& text)
+{
+    const int entry = findText(text);
+    if (entry >= 0) {
+        setCurrentIndex(entry);
+    }
+    setEditText(text);
+}
+
 void PickComboBox::keyPressEvent(QKeyEvent* event)
 {
     const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -14,6 +14,10 @@ class PickComboBox : public QComboBox {
 public:
     explicit PickComboBox(QWidget* parent = nullptr);
 
+    // Shows the text without counting as a pick. An entry with that text becomes the
+    // current one, so the arrow keys move on from it.
+    void setText(const QString& text);
+
 signals:
     void picked();
     void focusLost();

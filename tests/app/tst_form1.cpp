@@ -375,31 +375,15 @@ void TestForm1::combos_storeAPickButNotTyping_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("size picked with the arrow key") << "Combo2"
-                                                    << "down"
-                                                    << "9"
-                                                    << "9";
-    QTest::newRow("size picked with the mouse") << "Combo2"
-                                                << "mouse"
-                                                << "14"
-                                                << "14";
-    QTest::newRow("font picked with the mouse") << "Combo1"
-                                                << "mouse"
-                                                << "New Times Roman"
-                                                << "New Times Roman";
-    QTest::newRow("size typed and left") << "Combo2"
-                                         << "type"
-                                         << "15"
-                                         << "<none>";
+    const auto row = [](const char* name, const char* combo, const char* gesture, const char* text,
+                        const char* stored) { QTest::newRow(name) << combo << gesture << text << stored; };
+    row("size picked with the arrow key", "Combo2", "down", "14", "14"); // the entry after the restored 12
+    row("size picked with the mouse", "Combo2", "mouse", "14", "14");
+    row("font picked with the mouse", "Combo1", "mouse", "New Times Roman", "New Times Roman");
+    row("size typed and left", "Combo2", "type", "15", "<none>");
     // Qt's own combo box would count a typed entry that matches the list as chosen.
-    QTest::newRow("listed size typed and confirmed") << "Combo2"
-                                                     << "type+return"
-                                                     << "14"
-                                                     << "<none>";
-    QTest::newRow("font typed and left") << "Combo1"
-                                         << "type"
-                                         << "Arial"
-                                         << "<none>";
+    row("listed size typed and confirmed", "Combo2", "type+return", "14", "<none>");
+    row("font typed and left", "Combo1", "type", "Times", "<none>");
 }
 
 void TestForm1::combos_storeAPickButNotTyping()
@@ -408,7 +392,7 @@ void TestForm1::combos_storeAPickButNotTyping()
     QFETCH(QString, gesture);
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    restore(); // Combo2 shows "12" with "8" as its current entry; Combo1 shows "Arial"
+    restore(); // Combo2 shows "12", Combo1 "Arial"
     showActive();
     auto* box = m_form->findChild<app::PickComboBox*>(combo);
     box->setFocus();
@@ -440,14 +424,13 @@ void TestForm1::combo2_losingFocus_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("letters become 12") << "abc"
-                                       << "12";
-    QTest::newRow("empty becomes 12") << ""
-                                      << "12";
-    QTest::newRow("unlisted number kept") << "15"
-                                          << "15";
-    QTest::newRow("decimal kept") << "10.5"
-                                  << "10.5";
+    const auto row = [](const char* name, const char* typed, const char* after) {
+        QTest::newRow(name) << typed << after;
+    };
+    row("letters become 12", "abc", "12");
+    row("empty becomes 12", "", "12");
+    row("unlisted number kept", "15", "15");
+    row("decimal kept", "10.5", "10.5");
 }
 
 void TestForm1::combo2_losingFocus()

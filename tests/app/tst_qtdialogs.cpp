@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -42,6 +44,8 @@ private slots:
     void message_showsTextCaptionButtonsAndIcon();
     void color_data();
     void color();
+    void folder_opensOnTheInitialFolderAndGivesTheChoiceWithoutSeparator_data();
+    void folder_opensOnTheInitialFolderAndGivesTheChoiceWithoutSeparator();
     void calledFromAnotherThread_showsOnTheGuiThreadAndAnswersTheCaller();
 };
 
@@ -49,12 +53,11 @@ void TestQtDialogs::toQtFilter_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("descriptions naming their patterns") << "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*"
-                                                        << "Word Documents (*.do*);;All Files (*.*)";
-    QTest::newRow("several patterns") << "Word|*.doc;*.docx"
-                                      << "Word (*.doc *.docx)";
-    QTest::newRow("description naming other patterns") << "Word (new)|*.docx"
-                                                       << "Word (new) (*.docx)";
+    const auto row = [](const char* name, const char* filter, const char* qt) { QTest::newRow(name) << filter << qt; };
+    row("descriptions naming their patterns", "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*",
+        "Word Documents (*.do*);;All Files (*.*)");
+    row("several patterns", "Word|*.doc;*.docx", "Word (*.doc *.docx)");
+    row("description naming other patterns", "Word (new)|*.docx", "Word (new) (*.docx)");
 }
 
 void TestQtDialogs::toQtFilter()
@@ -74,12 +77,12 @@ void TestQtDialogs::toChosenFolder_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("root keeps its separator") << "/"
-                                              << "/";
-    QTest::newRow("folder without separator") << "/home/u/Out"
-                                              << "/home/u/Out";
-    QTest::newRow("trailing separator dropped") << "/home/u/Out/"
-                                                << "/home/u/Out";
+    const auto row = [](const char* name, const char* path, const char* folder) {
+        QTest::newRow(name) << path << folder;
+    };
+    row("root keeps its separator", "/", "/");
+    row("folder without separator", "/home/u/Out", "/home/u/Out");
+    row("trailing separator dropped", "/home/u/Out/", "/home/u/Out");
 }
 
 void TestQtDialogs::toChosenFolder()
@@ -138,6 +141,33 @@ void TestQtDialogs::color()
     });
     QCOMPARE(dialogs.color(0x00336699), result);
     QCOMPARE(opened, QColor(0x99, 0x66, 0x33));
+}
+
+void TestQtDialogs::folder_opensOnTheInitialFolderAndGivesTheChoiceWithoutSeparator_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestQtDialogs::folder_opensOnTheInitialFolderAndGivesTheChoiceWithoutSeparator()
+{
+    QFETCH(bool, accept);
+    QTemporaryDir dir;
+    const QString initial = QDir::toNativeSeparators(dir.path()) + QDir::separator();
+    app::QtDialogs dialogs;
+    QString openedOn;
+    QString title;
+    answerWhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        openedOn = dialog->directory().absolutePath();
+        title = dialog->windowTitle();
+        QDialog* asked = dialog; // QFileDialog hides accept(); QDialog offers it
+        accept ? asked->accept() : asked->reject();
+    });
+    const QString chosen = dialogs.folder("Please select folder:", initial);
+    QCOMPARE(openedOn, QDir(dir.path()).absolutePath());
+    QCOMPARE(title, QStringLiteral("Please select folder:"));
+    QCOMPARE(chosen, accept ? QDir::toNativeSeparators(dir.path()) : QString());
 }
 
 void TestQtDialogs::calledFromAnotherThread_showsOnTheGuiThreadAndAnswersTheCaller()

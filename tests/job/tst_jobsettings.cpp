@@ -92,39 +92,18 @@ void TestJobSettings::restore_valueThatDoesNotConvert_isReportedAtItsStepAndTheR
     QTest::addColumn<QString>("done");      // a later step that still ran
     const QString typeMismatch = QStringLiteral("Type mismatch\r\nin Tessaly2021/08/31.Form1.Form_Load at line ");
     const QString invalid = QStringLiteral("Invalid property value\r\nin Tessaly2021/08/31.Form1.Form_Load at line ");
-    QTest::newRow("colour letters") << "Color"
-                                    << "abc" << typeMismatch + "174"
-                                    << "Picture1"
-                                    << "Option4=0";
-    QTest::newRow("colour negative") << "Color"
-                                     << "-1" << invalid + "174"
-                                     << "Picture1"
-                                     << "Option4=0";
-    QTest::newRow("colour too large") << "Color"
-                                      << "16777216" << invalid + "174"
-                                      << "Picture1"
-                                      << "Option4=0";
-    QTest::newRow("first check box") << "Check1"
-                                     << "abc" << typeMismatch + "176"
-                                     << "Check1"
-                                     << "Check2=1";
-    QTest::newRow("last check box") << "Check6"
-                                    << "2" << invalid + "186"
-                                    << "Check6"
-                                    << "Option1=1";
-    QTest::newRow("save to folder") << "Option3"
-                                    << "maybe" << typeMismatch + "196"
-                                    << "Option3"
-                                    << "Option4=0";
-    QTest::newRow("save beside original") << "Option4"
-                                          << "" << typeMismatch + "198"
-                                          << "Option4"
-                                          << "Option3=1";
+    const auto row = [](const char* name, const char* key, const char* text, const QString& report,
+                        const char* untouched,
+                        const char* done) { QTest::newRow(name) << key << text << report << untouched << done; };
+    row("colour letters", "Color", "abc", typeMismatch + "174", "Picture1", "Option4=0");
+    row("colour negative", "Color", "-1", invalid + "174", "Picture1", "Option4=0");
+    row("colour too large", "Color", "16777216", invalid + "174", "Picture1", "Option4=0");
+    row("first check box", "Check1", "abc", typeMismatch + "176", "Check1", "Check2=1");
+    row("last check box", "Check6", "2", invalid + "186", "Check6", "Option1=1");
+    row("save to folder", "Option3", "maybe", typeMismatch + "196", "Option3", "Option4=0");
+    row("save beside original", "Option4", "", typeMismatch + "198", "Option4", "Option3=1");
     // A failing test enters the "then" branch: the fixed size is selected.
-    QTest::newRow("size option") << "Font Size Option"
-                                 << "abc" << typeMismatch + "188"
-                                 << "Option2"
-                                 << "Option1=1";
+    row("size option", "Font Size Option", "abc", typeMismatch + "188", "Option2", "Option1=1");
 }
 
 void TestJobSettings::restore_valueThatDoesNotConvert_isReportedAtItsStepAndTheRestGoesOn()
@@ -155,33 +134,18 @@ void TestJobSettings::fontSizeAfterEditing_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");
-    QTest::newRow("listed size") << "C"
-                                 << "12"
-                                 << "12";
-    QTest::newRow("unlisted size kept") << "C"
-                                        << "15"
-                                        << "15";
-    QTest::newRow("decimal kept") << "C"
-                                  << "10.5"
-                                  << "10.5";
-    QTest::newRow("spaces around kept as typed") << "C"
-                                                 << " 14 "
-                                                 << " 14 ";
-    QTest::newRow("letters") << "C"
-                             << "abc"
-                             << "12";
-    QTest::newRow("empty") << "C"
-                           << ""
-                           << "12";
-    QTest::newRow("number then letters") << "C"
-                                         << "12pt"
-                                         << "12";
-    QTest::newRow("infinity is no size") << "C"
-                                         << "inf"
-                                         << "12";
-    QTest::newRow("decimal comma where the locale writes one") << "de_DE"
-                                                               << "10,5"
-                                                               << "10,5";
+    const auto row = [](const char* name, const char* locale, const char* text, const char* after) {
+        QTest::newRow(name) << locale << text << after;
+    };
+    row("listed size", "C", "12", "12");
+    row("unlisted size kept", "C", "15", "15");
+    row("decimal kept", "C", "10.5", "10.5");
+    row("spaces around kept as typed", "C", " 14 ", " 14 ");
+    row("letters", "C", "abc", "12");
+    row("empty", "C", "", "12");
+    row("number then letters", "C", "12pt", "12");
+    row("infinity is no size", "C", "inf", "12");
+    row("decimal comma where the locale writes one", "de_DE", "10,5", "10,5");
 }
 
 void TestJobSettings::fontSizeAfterEditing()

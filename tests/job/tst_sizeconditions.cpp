@@ -82,17 +82,15 @@ void TestSizeConditions::addCondition_keepsTheAnswersAsTyped_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("whole sizes") << "11"
-                                 << "12" << QStringList{"If font is 11, make it 12"};
+    const auto row = [](const char* name, const char* from, const char* to, const QStringList& entries) {
+        QTest::newRow(name) << from << to << entries;
+    };
+    row("whole sizes", "11", "12", {"If font is 11, make it 12"});
     // The space typed before the 9 follows the space that ends "If font is ".
-    QTest::newRow("leading space and decimals") << " 9"
-                                                << "10.5" << QStringList{"If font is  9, make it 10.5"};
-    QTest::newRow("not checked to be numbers") << "abc"
-                                               << "12" << QStringList{"If font is abc, make it 12"};
-    QTest::newRow("first cancelled") << ""
-                                     << "12" << QStringList{};
-    QTest::newRow("second cancelled") << "11"
-                                      << "" << QStringList{};
+    row("leading space and decimals", " 9", "10.5", {"If font is  9, make it 10.5"});
+    row("not checked to be numbers", "abc", "12", {"If font is abc, make it 12"});
+    row("first cancelled", "", "12", {});
+    row("second cancelled", "11", "", {});
 }
 
 void TestSizeConditions::addCondition_keepsTheAnswersAsTyped()
