@@ -16,12 +16,14 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::string baseName(const std::string& path) {
+std::string baseName(const std::string& path)
+{
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes) {
+Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes)
+{
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return Status::failure(std::strerror(errno));
@@ -30,7 +32,7 @@ Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<cha
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         if (bytes.size() + got > maxBytes) {
-            return Status::failure("the file is larger than " + std::to_string(maxBytes >> 20) + " MB");
+            return Status::failure("the file is larger than " + std::to_string(maxBytes) + " bytes");
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
@@ -40,7 +42,8 @@ Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<cha
     return Status::success();
 }
 
-bool isWordMainContentType(std::string_view type) {
+bool isWordMainContentType(std::string_view type)
+{
     static constexpr std::string_view wordTypes[] = {
         "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
         "application/vnd.ms-word.document.macroEnabled.main+xml",
@@ -55,7 +58,8 @@ bool isWordMainContentType(std::string_view type) {
     return false;
 }
 
-int viewTypeOf(std::string_view view) {
+int viewTypeOf(std::string_view view)
+{
     if (view == "normal") {
         return 1;
     }
@@ -75,20 +79,23 @@ int viewTypeOf(std::string_view view) {
 
 DocxDocument::DocxDocument(PackageLimits limits) : m_package(limits) {}
 
-Status DocxDocument::failure(const std::string& reason) const {
+Status DocxDocument::failure(const std::string& reason) const
+{
     return Status::failure("\"" + m_fileName + "\" cannot be opened: " + reason + ".");
 }
 
-Status DocxDocument::open(const std::string& path) {
+Status DocxDocument::open(const std::string& path)
+{
     m_fileName = baseName(path);
     std::vector<char> bytes;
-    if (Status read = readFile(path, PackageLimits().maxFileBytes, bytes); !read) {
+    if (Status read = readFile(path, m_limits.maxFileBytes, bytes); !read) {
         return failure(read.description());
     }
     return openBytes(m_fileName, std::move(bytes));
 }
 
-Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> bytes) {
+Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> bytes)
+{
     m_fileName = fileName;
     const FileKind kind = sniffFileKind(std::string_view(bytes.data(), bytes.size()));
     if (kind != FileKind::Zip) {
@@ -103,7 +110,8 @@ Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> by
     return Status::success();
 }
 
-Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded) {
+Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded)
+{
     loaded = nullptr;
     const std::optional<std::size_t> index = m_package.findEntry(partName);
     if (!index) {
@@ -129,7 +137,8 @@ Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded) 
 }
 
 // A part that may be absent; a present part that cannot be read still fails the open.
-DocxDocument::LoadedPart* DocxDocument::loadOptionalPart(const std::string& partName, Status& status) {
+DocxDocument::LoadedPart* DocxDocument::loadOptionalPart(const std::string& partName, Status& status)
+{
     if (!m_package.findEntry(partName)) {
         return nullptr;
     }
@@ -138,7 +147,8 @@ DocxDocument::LoadedPart* DocxDocument::loadOptionalPart(const std::string& part
     return loaded;
 }
 
-Status DocxDocument::load() {
+Status DocxDocument::load()
+{
     Status status;
     LoadedPart* contentTypes = loadOptionalPart("[Content_Types].xml", status);
     if (!status) {
@@ -166,7 +176,8 @@ Status DocxDocument::load() {
         return Status::failure("the package has no main document part");
     }
     const std::string contentType = contentTypeOf(*contentTypes->xml, mainName);
-    if (!contentType.empty() && !isWordMainContentType(contentType)) {
+    // Some producers type the main part only through the "xml" default; its root decides.
+    if (!contentType.empty() && contentType != "application/xml" && !isWordMainContentType(contentType)) {
         return Status::failure("it is not a word-processing document (its main part is " + contentType + ")");
     }
     if (Status loaded = loadPart(mainName, m_main); !loaded) {
@@ -185,7 +196,8 @@ Status DocxDocument::load() {
     return Status::success();
 }
 
-Status DocxDocument::loadMainRelationships(const std::string& mainName) {
+Status DocxDocument::loadMainRelationships(const std::string& mainName)
+{
     Status status;
     LoadedPart* relationshipsPart = loadOptionalPart(relationshipsPartName(mainName), status);
     if (!status || !relationshipsPart) {
@@ -215,7 +227,8 @@ Status DocxDocument::loadMainRelationships(const std::string& mainName) {
 }
 
 // Every header and footer part a section references, each once, in order of reference.
-Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById) {
+Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById)
+{
     const Names& names = m_main->names;
     std::vector<pugi::xml_node> sections;
     walkElements(m_body, [&](pugi::xml_node node) {
@@ -261,7 +274,8 @@ Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::stri
     return Status::success();
 }
 
-void DocxDocument::readSettings() {
+void DocxDocument::readSettings()
+{
     if (!m_settings) {
         return;
     }
@@ -272,7 +286,8 @@ void DocxDocument::readSettings() {
     }
 }
 
-Status DocxDocument::saveAs(const std::string& path) const {
+Status DocxDocument::saveAs(const std::string& path) const
+{
     std::map<std::size_t, std::string> replaced;
     for (const auto& [index, part] : m_parts) {
         if (part.xml->changed()) {
@@ -285,7 +300,8 @@ Status DocxDocument::saveAs(const std::string& path) const {
     return Status::success();
 }
 
-Status DocxDocument::saveToMemory(std::vector<char>& bytes) const {
+Status DocxDocument::saveToMemory(std::vector<char>& bytes) const
+{
     std::map<std::size_t, std::string> replaced;
     for (const auto& [index, part] : m_parts) {
         if (part.xml->changed()) {
@@ -295,11 +311,13 @@ Status DocxDocument::saveToMemory(std::vector<char>& bytes) const {
     return m_package.saveToMemory(replaced, bytes);
 }
 
-Story DocxDocument::mainStory() const {
+Story DocxDocument::mainStory() const
+{
     return {{m_main->xml.get(), &m_main->names, m_body}};
 }
 
-Story DocxDocument::headerFooterStory(const HeaderFooterFilter& filter) const {
+Story DocxDocument::headerFooterStory(const HeaderFooterFilter& filter) const
+{
     Story story;
     for (const HeaderFooterPart& reference : m_headersFooters) {
         if (reference.footer != filter.footer || (!filter.type.empty() && reference.type != filter.type)) {
@@ -316,7 +334,8 @@ Story DocxDocument::headerFooterStory(const HeaderFooterFilter& filter) const {
     return story;
 }
 
-Story DocxDocument::textBoxStory(const ShapeInfo& shape) const {
+Story DocxDocument::textBoxStory(const ShapeInfo& shape) const
+{
     Story story;
     for (pugi::xml_node root : shape.textRoots) {
         story.push_back({m_main->xml.get(), &m_main->names, root});
@@ -324,18 +343,21 @@ Story DocxDocument::textBoxStory(const ShapeInfo& shape) const {
     return story;
 }
 
-int DocxDocument::effectiveHalfPoints(const FormatTarget& target) {
+int DocxDocument::effectiveHalfPoints(const FormatTarget& target)
+{
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
     return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names);
 }
 
-void DocxDocument::applyFontChange(const Story& story, const FontChange& change) {
+void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
+{
     replaceFormatting(story, std::nullopt, change);
 }
 
-void DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change) {
+void DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change)
+{
     if (change.empty()) {
         return;
     }
@@ -354,33 +376,38 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
     }
 }
 
-const std::vector<FrameInfo>& DocxDocument::frames() {
+const std::vector<FrameInfo>& DocxDocument::frames()
+{
     if (!m_frames) {
         m_frames = findFrames(m_body, m_main->names);
     }
     return *m_frames;
 }
 
-void DocxDocument::removeFrame(const FrameInfo& frame) {
+void DocxDocument::removeFrame(const FrameInfo& frame)
+{
     removeFrameFormatting(frame, m_main->names);
     m_main->xml->markChanged();
     m_frames.reset();
 }
 
-void DocxDocument::makeTableInline(pugi::xml_node table) {
+void DocxDocument::makeTableInline(pugi::xml_node table)
+{
     docx::makeTableInline(table, m_main->names);
     m_main->xml->markChanged();
     m_frames.reset();
 }
 
-const std::vector<ShapeInfo>& DocxDocument::shapes() {
+const std::vector<ShapeInfo>& DocxDocument::shapes()
+{
     if (!m_shapes) {
         m_shapes = findShapes(m_body, m_main->names);
     }
     return *m_shapes;
 }
 
-void DocxDocument::unprotect() {
+void DocxDocument::unprotect()
+{
     if (m_settings && m_protection.type() != -1) {
         m_protection.removeEnforcement();
         m_settings->xml->markChanged();

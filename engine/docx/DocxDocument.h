@@ -86,6 +86,7 @@ private:
     Status failure(const std::string& reason) const;
 
     std::string m_fileName;
+    PackageLimits m_limits;
     Package m_package;
     std::map<std::size_t, LoadedPart> m_parts; // by entry index
     LoadedPart* m_main = nullptr;

@@ -10,7 +10,8 @@ constexpr std::string_view oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 constexpr std::size_t oleHeaderSize = 512;
 constexpr std::size_t oleDirectoryEntrySize = 128;
 
-std::uint16_t readLe16(std::string_view bytes, std::size_t offset) {
+std::uint16_t readLe16(std::string_view bytes, std::size_t offset)
+{
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
                                       (static_cast<unsigned char>(bytes[offset + 1]) << 8));
 }
@@ -18,7 +19,8 @@ std::uint16_t readLe16(std::string_view bytes, std::size_t offset) {
 // True when a record shaped like a compound-file directory entry (UTF-16LE name, its
 // byte length at 0x40 and a stream or storage type at 0x42) names this stream. Entries
 // sit on 128-byte boundaries after the header, so scanning those is enough to tell.
-bool isDirectoryEntryNamed(std::string_view entry, std::u16string_view name) {
+bool isDirectoryEntryNamed(std::string_view entry, std::u16string_view name)
+{
     const std::size_t nameBytes = (name.size() + 1) * 2;
     if (readLe16(entry, 0x40) != nameBytes) {
         return false;
@@ -37,7 +39,8 @@ bool isDirectoryEntryNamed(std::string_view entry, std::u16string_view name) {
     return readLe16(entry, name.size() * 2) == 0;
 }
 
-bool oleHasStream(std::string_view bytes, std::u16string_view name) {
+bool oleHasStream(std::string_view bytes, std::u16string_view name)
+{
     for (std::size_t offset = oleHeaderSize; offset + oleDirectoryEntrySize <= bytes.size();
          offset += oleDirectoryEntrySize) {
         if (isDirectoryEntryNamed(bytes.substr(offset, oleDirectoryEntrySize), name)) {
@@ -47,7 +50,8 @@ bool oleHasStream(std::string_view bytes, std::u16string_view name) {
     return false;
 }
 
-std::string_view skipByteOrderMarkAndSpace(std::string_view bytes) {
+std::string_view skipByteOrderMarkAndSpace(std::string_view bytes)
+{
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
     }
@@ -60,7 +64,8 @@ std::string_view skipByteOrderMarkAndSpace(std::string_view bytes) {
 
 } // namespace
 
-FileKind sniffFileKind(std::string_view bytes) {
+FileKind sniffFileKind(std::string_view bytes)
+{
     if (bytes.empty()) {
         return FileKind::Empty;
     }
@@ -92,7 +97,8 @@ FileKind sniffFileKind(std::string_view bytes) {
     return FileKind::Other;
 }
 
-std::string notAPackageReason(FileKind kind) {
+std::string notAPackageReason(FileKind kind)
+{
     switch (kind) {
     case FileKind::Empty:
         return "the file is empty";

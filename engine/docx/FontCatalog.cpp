@@ -21,7 +21,8 @@ struct FontSetDestroy {
 
 } // namespace
 
-std::vector<std::string> installedFontFamilies() {
+std::vector<std::string> installedFontFamilies()
+{
     std::vector<std::string> families;
     if (!FcInit()) {
         return families;

@@ -6,7 +6,8 @@
 
 namespace docx {
 
-std::optional<int> parseFontSizeText(std::string_view text, char localeDecimalPoint) {
+std::optional<int> parseFontSizeText(std::string_view text, char localeDecimalPoint)
+{
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }

@@ -9,11 +9,13 @@ namespace docx {
 
 namespace {
 
-pugi::xml_node framePropertiesOf(pugi::xml_node paragraph, const Names& names) {
+pugi::xml_node framePropertiesOf(pugi::xml_node paragraph, const Names& names)
+{
     return names.child(names.child(paragraph, "pPr"), "framePr");
 }
 
-bool sameAttributes(pugi::xml_node a, pugi::xml_node b) {
+bool sameAttributes(pugi::xml_node a, pugi::xml_node b)
+{
     const auto count = [](pugi::xml_node node) {
         return std::distance(node.attributes_begin(), node.attributes_end());
     };
@@ -34,7 +36,8 @@ struct ParagraphInTable {
     pugi::xml_node table;
 };
 
-std::vector<ParagraphInTable> paragraphsOf(pugi::xml_node root, const Names& names) {
+std::vector<ParagraphInTable> paragraphsOf(pugi::xml_node root, const Names& names)
+{
     std::vector<ParagraphInTable> paragraphs;
     std::vector<pugi::xml_node> tables;
     walkElements(
@@ -61,7 +64,8 @@ std::vector<ParagraphInTable> paragraphsOf(pugi::xml_node root, const Names& nam
 
 } // namespace
 
-std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names) {
+std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names)
+{
     std::vector<FrameInfo> frames;
     pugi::xml_node previousFrameProperties;
     pugi::xml_node previousParent;
@@ -83,7 +87,8 @@ std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names) {
     return frames;
 }
 
-void removeFrameFormatting(const FrameInfo& frame, const Names& names) {
+void removeFrameFormatting(const FrameInfo& frame, const Names& names)
+{
     for (pugi::xml_node paragraph : frame.paragraphs) {
         while (pugi::xml_node frameProperties = framePropertiesOf(paragraph, names)) {
             frameProperties.parent().remove_child(frameProperties);
@@ -91,7 +96,8 @@ void removeFrameFormatting(const FrameInfo& frame, const Names& names) {
     }
 }
 
-void makeTableInline(pugi::xml_node table, const Names& names) {
+void makeTableInline(pugi::xml_node table, const Names& names)
+{
     pugi::xml_node tableProperties = names.child(table, "tblPr");
     while (pugi::xml_node floating = names.child(tableProperties, "tblpPr")) {
         tableProperties.remove_child(floating);

@@ -20,7 +20,8 @@ constexpr NamespaceUri namespaceUris[] = {
     {Ns::Mc, "http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
 };
 
-const NamespaceUri* findNamespace(const char* uri) {
+const NamespaceUri* findNamespace(const char* uri)
+{
     for (const NamespaceUri& candidate : namespaceUris) {
         if (std::strcmp(candidate.uri, uri) == 0) {
             return &candidate;
@@ -31,12 +32,14 @@ const NamespaceUri* findNamespace(const char* uri) {
 
 } // namespace
 
-std::string_view localName(const char* qualifiedName) {
+std::string_view localName(const char* qualifiedName)
+{
     const char* colon = std::strchr(qualifiedName, ':');
     return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
 }
 
-Names::Names(pugi::xml_node root) {
+Names::Names(pugi::xml_node root)
+{
     for (pugi::xml_attribute attribute : root.attributes()) {
         const std::string_view name = attribute.name();
         if (name != "xmlns" && name.substr(0, 6) != "xmlns:") {
@@ -67,7 +70,8 @@ Names::Names(pugi::xml_node root) {
     m_prefixes[static_cast<int>(Ns::W)].emplace_back("w");
 }
 
-std::string_view Names::local(const char* qualifiedName, Ns ns) const {
+std::string_view Names::local(const char* qualifiedName, Ns ns) const
+{
     const char* colon = std::strchr(qualifiedName, ':');
     const std::string_view prefix = colon ? std::string_view(qualifiedName, colon - qualifiedName) : std::string_view();
     for (const std::string& candidate : m_prefixes[static_cast<int>(ns)]) {
@@ -78,7 +82,8 @@ std::string_view Names::local(const char* qualifiedName, Ns ns) const {
     return {};
 }
 
-pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) const {
+pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) const
+{
     for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && local(node, Ns::W) == localName) {
             return node;
@@ -87,7 +92,8 @@ pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) c
     return {};
 }
 
-pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view localName, Ns ns) const {
+pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view localName, Ns ns) const
+{
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         // An unprefixed attribute belongs to no namespace, so it is never a match.
@@ -98,15 +104,18 @@ pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view local
     return {};
 }
 
-std::string Names::element(std::string_view localName) const {
+std::string Names::element(std::string_view localName) const
+{
     return m_elementPrefix + std::string(localName);
 }
 
-std::string Names::attributeName(std::string_view localName) const {
+std::string Names::attributeName(std::string_view localName) const
+{
     return m_attributePrefix + std::string(localName);
 }
 
-void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const {
+void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const
+{
     pugi::xml_attribute existing = attribute(node, localName);
     if (!existing) {
         existing = node.append_attribute(attributeName(localName).c_str());

@@ -19,15 +19,18 @@ constexpr int wdSeekEndnotes = 8;
 constexpr int firstViewType = 1; // wdNormalView
 constexpr int lastViewType = 8;  // wdConflictView
 
-[[noreturn]] void fail(const std::string& description) {
+[[noreturn]] void fail(const std::string& description)
+{
     throw word::Error(description);
 }
 
-std::string sizeRangeText() {
+std::string sizeRangeText()
+{
     return "a number from " + std::to_string(minFontPoints) + " to " + std::to_string(maxFontPoints);
 }
 
-int halfPointsOf(std::int16_t points) {
+int halfPointsOf(std::int16_t points)
+{
     if (points < minFontPoints || points > maxFontPoints) {
         fail("The font size " + std::to_string(points) + " is not valid: it must be " + sizeRangeText() + ".");
     }
@@ -35,7 +38,8 @@ int halfPointsOf(std::int16_t points) {
 }
 
 // Seek views 1 to 6 name one kind of header or footer; 9 and 10 reach them all.
-HeaderFooterFilter headerFooterOf(int view) {
+HeaderFooterFilter headerFooterOf(int view)
+{
     static const char* const types[] = {"default", "first", "even"};
     if (view == word::wdSeekCurrentPageHeader || view == word::wdSeekCurrentPageFooter) {
         return {view == word::wdSeekCurrentPageFooter, {}};
@@ -47,16 +51,20 @@ HeaderFooterFilter headerFooterOf(int view) {
 class NativeFrame : public word::Frame {
 public:
     NativeFrame(std::shared_ptr<DocxDocument> document, FrameInfo frame)
-        : m_document(std::move(document)), m_frame(std::move(frame)) {}
+        : m_document(std::move(document)), m_frame(std::move(frame))
+    {
+    }
 
-    bool information(int item) override {
+    bool information(int item) override
+    {
         if (item != word::wdWithInTable) {
             fail("Range.Information(" + std::to_string(item) + ") is not supported.");
         }
         return static_cast<bool>(m_frame.table);
     }
 
-    void setFirstTableRowsWrapAroundText(bool value) override {
+    void setFirstTableRowsWrapAroundText(bool value) override
+    {
         if (!m_frame.table) {
             fail("The frame does not lie in a table.");
         }
@@ -75,11 +83,14 @@ private:
 class NativeShape : public word::Shape {
 public:
     NativeShape(std::weak_ptr<Session> session, std::size_t index, int type)
-        : m_session(std::move(session)), m_index(index), m_type(type) {}
+        : m_session(std::move(session)), m_index(index), m_type(type)
+    {
+    }
 
     int type() override { return m_type; }
 
-    void select() override {
+    void select() override
+    {
         const std::shared_ptr<Session> session = m_session.lock();
         if (!session) {
             fail("The word processor has quit.");
@@ -96,7 +107,8 @@ private:
 
 } // namespace
 
-std::string colorText(std::int32_t bgr) {
+std::string colorText(std::int32_t bgr)
+{
     if (bgr == wdColorAutomatic) {
         return "auto";
     }
@@ -110,13 +122,15 @@ std::string colorText(std::int32_t bgr) {
 
 // Session
 
-void Session::ensureRunning() const {
+void Session::ensureRunning() const
+{
     if (ended) {
         fail("The word processor has quit.");
     }
 }
 
-NativeDocument& Session::activeDocument() const {
+NativeDocument& Session::activeDocument() const
+{
     ensureRunning();
     if (!active) {
         fail("No document is open.");
@@ -124,7 +138,8 @@ NativeDocument& Session::activeDocument() const {
     return *active;
 }
 
-Story Session::currentStory() const {
+Story Session::currentStory() const
+{
     DocxDocument& document = activeDocument().docx();
     switch (selection.story) {
     case SelectionState::Story::HeaderFooter:
@@ -143,20 +158,25 @@ Story Session::currentStory() const {
 // NativeDocument
 
 NativeDocument::NativeDocument(std::shared_ptr<DocxDocument> document, std::weak_ptr<Session> session)
-    : m_document(std::move(document)), m_session(std::move(session)) {}
+    : m_document(std::move(document)), m_session(std::move(session))
+{
+}
 
-DocxDocument& NativeDocument::docx() const {
+DocxDocument& NativeDocument::docx() const
+{
     if (!m_document) {
         fail("The document is closed: the word processor has quit.");
     }
     return *m_document;
 }
 
-int NativeDocument::protectionType() {
+int NativeDocument::protectionType()
+{
     return docx().protectionType();
 }
 
-void NativeDocument::unprotect() {
+void NativeDocument::unprotect()
+{
     DocxDocument& document = docx();
     if (document.protectionType() != word::wdNoProtection && document.protectionHasPassword()) {
         fail("\"" + document.fileName() + "\" is protected with a password and cannot be unprotected without it.");
@@ -164,15 +184,18 @@ void NativeDocument::unprotect() {
     document.unprotect();
 }
 
-std::string NativeDocument::name() {
+std::string NativeDocument::name()
+{
     return docx().fileName();
 }
 
-int NativeDocument::framesCount() {
+int NativeDocument::framesCount()
+{
     return static_cast<int>(docx().frames().size());
 }
 
-std::unique_ptr<word::Frame> NativeDocument::frame(std::int16_t index) {
+std::unique_ptr<word::Frame> NativeDocument::frame(std::int16_t index)
+{
     const std::vector<FrameInfo>& frames = docx().frames();
     if (index < 1 || static_cast<std::size_t>(index) > frames.size()) {
         fail("The document has no frame number " + std::to_string(index) + ".");
@@ -180,11 +203,13 @@ std::unique_ptr<word::Frame> NativeDocument::frame(std::int16_t index) {
     return std::make_unique<NativeFrame>(m_document, frames[index - 1]);
 }
 
-int NativeDocument::shapesCount() {
+int NativeDocument::shapesCount()
+{
     return static_cast<int>(docx().shapes().size());
 }
 
-std::unique_ptr<word::Shape> NativeDocument::shape(std::int32_t index) {
+std::unique_ptr<word::Shape> NativeDocument::shape(std::int32_t index)
+{
     const std::vector<ShapeInfo>& shapes = docx().shapes();
     if (index < 1 || static_cast<std::size_t>(index) > shapes.size()) {
         fail("The document has no shape number " + std::to_string(index) + ".");
@@ -192,7 +217,8 @@ std::unique_ptr<word::Shape> NativeDocument::shape(std::int32_t index) {
     return std::make_unique<NativeShape>(m_session, index - 1, shapes[index - 1].type);
 }
 
-void NativeDocument::saveAs(const std::string& path) {
+void NativeDocument::saveAs(const std::string& path)
+{
     if (Status saved = docx().saveAs(path); !saved) {
         fail(saved.description());
     }
@@ -200,28 +226,33 @@ void NativeDocument::saveAs(const std::string& path) {
 
 // Find and replacement
 
-void NativeReplacement::setFontName(const std::string& name) {
+void NativeReplacement::setFontName(const std::string& name)
+{
     if (name.empty()) {
         fail("The font name is empty.");
     }
     m_change.name = name;
 }
 
-void NativeReplacement::setFontSize(std::int16_t points) {
+void NativeReplacement::setFontSize(std::int16_t points)
+{
     m_change.halfPoints = halfPointsOf(points);
 }
 
-void NativeReplacement::setFontColor(std::int32_t bgr) {
+void NativeReplacement::setFontColor(std::int32_t bgr)
+{
     m_change.color = colorText(bgr);
 }
 
 NativeFind::NativeFind(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
 
-void NativeFind::setFontSize(std::int16_t points) {
+void NativeFind::setFontSize(std::int16_t points)
+{
     m_findHalfPoints = halfPointsOf(points);
 }
 
-void NativeFind::execute(std::int32_t replace) {
+void NativeFind::execute(std::int32_t replace)
+{
     if (replace != word::wdReplaceAll) {
         fail("Find.Execute supports only Replace:=wdReplaceAll (2).");
     }
@@ -239,26 +270,30 @@ void NativeFind::execute(std::int32_t replace) {
 
 NativeSelection::NativeSelection(std::shared_ptr<Session> session) : m_session(session), m_find(std::move(session)) {}
 
-void NativeSelection::wholeStory() {
+void NativeSelection::wholeStory()
+{
     m_session->activeDocument();
     m_session->selection.wholeStory = true;
 }
 
-void NativeSelection::apply(const FontChange& change) {
+void NativeSelection::apply(const FontChange& change)
+{
     const Story story = m_session->currentStory();
     if (m_session->selection.wholeStory) {
         m_session->activeDocument().docx().applyFontChange(story, change);
     }
 }
 
-void NativeSelection::setFontName(const std::string& name) {
+void NativeSelection::setFontName(const std::string& name)
+{
     if (name.empty()) {
         fail("The font name is empty.");
     }
     apply({name, std::nullopt, std::nullopt});
 }
 
-void NativeSelection::setFontSize(const std::string& sizeText) {
+void NativeSelection::setFontSize(const std::string& sizeText)
+{
     const std::lconv* locale = std::localeconv();
     const char decimalPoint = locale && locale->decimal_point ? locale->decimal_point[0] : '.';
     const std::optional<int> halfPoints = parseFontSizeText(sizeText, decimalPoint);
@@ -268,7 +303,8 @@ void NativeSelection::setFontSize(const std::string& sizeText) {
     apply({std::nullopt, halfPoints, std::nullopt});
 }
 
-void NativeSelection::setFontColor(std::int32_t bgr) {
+void NativeSelection::setFontColor(std::int32_t bgr)
+{
     apply({std::nullopt, std::nullopt, colorText(bgr)});
 }
 
@@ -278,7 +314,8 @@ NativeApplication::NativeApplication() : m_session(std::make_shared<Session>()),
 
 NativeApplication::~NativeApplication() = default;
 
-word::Document& NativeApplication::open(const std::string& path) {
+word::Document& NativeApplication::open(const std::string& path)
+{
     m_session->ensureRunning();
     auto document = std::make_shared<DocxDocument>();
     if (Status opened = document->open(path); !opened) {
@@ -291,21 +328,25 @@ word::Document& NativeApplication::open(const std::string& path) {
     return *m_session->active;
 }
 
-word::Document& NativeApplication::activeDocument() {
+word::Document& NativeApplication::activeDocument()
+{
     return m_session->activeDocument();
 }
 
-word::Selection& NativeApplication::selection() {
+word::Selection& NativeApplication::selection()
+{
     m_session->ensureRunning();
     return m_selection;
 }
 
-std::string NativeApplication::viewType() {
+std::string NativeApplication::viewType()
+{
     m_session->activeDocument();
     return std::to_string(m_session->viewType);
 }
 
-void NativeApplication::setViewType(std::int32_t type) {
+void NativeApplication::setViewType(std::int32_t type)
+{
     m_session->activeDocument();
     if (type < firstViewType || type > lastViewType) {
         fail("The view type " + std::to_string(type) + " is not valid.");
@@ -316,7 +357,8 @@ void NativeApplication::setViewType(std::int32_t type) {
     m_session->viewType = type;
 }
 
-void NativeApplication::setViewType(const std::string& type) {
+void NativeApplication::setViewType(const std::string& type)
+{
     int value = 0;
     const auto [end, error] = std::from_chars(type.data(), type.data() + type.size(), value);
     if (error != std::errc() || end != type.data() + type.size()) {
@@ -325,7 +367,8 @@ void NativeApplication::setViewType(const std::string& type) {
     setViewType(value);
 }
 
-void NativeApplication::setSeekView(std::int32_t view) {
+void NativeApplication::setSeekView(std::int32_t view)
+{
     m_session->activeDocument();
     if (m_session->viewType != word::wdPrintView) {
         fail("Headers and footers can be reached only in print layout view.");
@@ -342,17 +385,20 @@ void NativeApplication::setSeekView(std::int32_t view) {
     }
 }
 
-void NativeApplication::setDisplayAlerts(bool value) {
+void NativeApplication::setDisplayAlerts(bool value)
+{
     m_session->ensureRunning();
     m_session->displayAlerts = value; // the engine never prompts either way
 }
 
-std::vector<std::string> NativeApplication::fontNames() {
+std::vector<std::string> NativeApplication::fontNames()
+{
     m_session->ensureRunning();
     return installedFontFamilies();
 }
 
-void NativeApplication::quit() {
+void NativeApplication::quit()
+{
     m_session->ensureRunning();
     m_session->ended = true;
     m_session->active = nullptr;

@@ -7,11 +7,13 @@ namespace docx {
 
 NativeAutomation::NativeAutomation(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
 
-std::unique_ptr<word::Application> NativeAutomation::start() {
+std::unique_ptr<word::Application> NativeAutomation::start()
+{
     return std::make_unique<NativeApplication>();
 }
 
-std::string NativeAutomation::runningWordProcessor() {
+std::string NativeAutomation::runningWordProcessor()
+{
     return runningWordProcessorIn(m_procRoot);
 }
 

@@ -7,11 +7,13 @@ namespace docx {
 
 namespace {
 
-std::string zipErrorText(zip_error_t* error) {
+std::string zipErrorText(zip_error_t* error)
+{
     return zip_error_strerror(error);
 }
 
-std::string zipErrorText(int code) {
+std::string zipErrorText(int code)
+{
     zip_error_t error;
     zip_error_init_with_code(&error, code);
     std::string text = zip_error_strerror(&error);
@@ -19,15 +21,20 @@ std::string zipErrorText(int code) {
     return text;
 }
 
-std::string megabytes(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+std::string sizeText(std::uint64_t bytes)
+{
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MB";
+    }
+    return std::to_string(bytes) + " bytes";
 }
 
 } // namespace
 
 Package::Package(PackageLimits limits) : m_limits(limits) {}
 
-std::string Package::partKey(std::string_view partName) {
+std::string Package::partKey(std::string_view partName)
+{
     std::string key(partName);
     std::replace(key.begin(), key.end(), '\\', '/');
     key.erase(0, key.find_first_not_of('/'));
@@ -37,9 +44,10 @@ std::string Package::partKey(std::string_view partName) {
     return key;
 }
 
-Status Package::open(std::vector<char> bytes) {
+Status Package::open(std::vector<char> bytes)
+{
     if (bytes.size() > m_limits.maxFileBytes) {
-        return Status::failure("the file is larger than " + megabytes(m_limits.maxFileBytes));
+        return Status::failure("the file is larger than " + sizeText(m_limits.maxFileBytes));
     }
     m_bytes = std::move(bytes);
     zip_error_t error;
@@ -80,7 +88,8 @@ Status Package::open(std::vector<char> bytes) {
     return Status::success();
 }
 
-std::optional<std::size_t> Package::findEntry(std::string_view partName) const {
+std::optional<std::size_t> Package::findEntry(std::string_view partName) const
+{
     const auto found = m_byKey.find(partKey(partName));
     if (found == m_byKey.end()) {
         return std::nullopt;
@@ -88,7 +97,8 @@ std::optional<std::size_t> Package::findEntry(std::string_view partName) const {
     return found->second;
 }
 
-Status Package::read(std::size_t index, std::string& contents) {
+Status Package::read(std::size_t index, std::string& contents)
+{
     const std::string& name = m_entries[index].name;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -101,12 +111,11 @@ Status Package::read(std::size_t index, std::string& contents) {
         return Status::failure("part " + name + " cannot be read (" + zipErrorText(zip_get_error(m_archive.get())) +
                                ")");
     }
-    // The size in the directory is only a hint: the limit is enforced on what inflates.
-    const std::uint64_t partLimit =
-        std::min(m_limits.maxPartBytes, m_limits.maxTotalBytes - std::min(m_bytesRead, m_limits.maxTotalBytes));
+    // The size in the directory is only a hint: the limits hold for what inflates.
+    const std::uint64_t totalLeft = m_limits.maxTotalBytes - std::min(m_bytesRead, m_limits.maxTotalBytes);
     contents.clear();
     if (stat.valid & ZIP_STAT_SIZE) {
-        contents.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, partLimit)));
+        contents.reserve(static_cast<std::size_t>(std::min({stat.size, m_limits.maxPartBytes, totalLeft})));
     }
     std::array<char, 64 * 1024> buffer;
     for (;;) {
@@ -118,10 +127,14 @@ Status Package::read(std::size_t index, std::string& contents) {
         if (got == 0) {
             break;
         }
-        if (contents.size() + static_cast<std::uint64_t>(got) > partLimit) {
-            return Status::failure("part " + name + " is larger than " +
-                                   megabytes(std::min(m_limits.maxPartBytes, m_limits.maxTotalBytes)) +
+        const std::uint64_t size = contents.size() + static_cast<std::uint64_t>(got);
+        if (size > m_limits.maxPartBytes) {
+            return Status::failure("part " + name + " is larger than " + sizeText(m_limits.maxPartBytes) +
                                    " when decompressed");
+        }
+        if (size > totalLeft) {
+            return Status::failure("its parts are larger than " + sizeText(m_limits.maxTotalBytes) +
+                                   " together when decompressed");
         }
         contents.append(buffer.data(), static_cast<std::size_t>(got));
     }
@@ -129,7 +142,8 @@ Status Package::read(std::size_t index, std::string& contents) {
     return Status::success();
 }
 
-Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const {
+Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const
+{
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const Entry& entry = m_entries[i];
         const auto change = replaced.find(i);
@@ -158,7 +172,8 @@ Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::stri
     return Status::success();
 }
 
-Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const {
+Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const
+{
     if (m_entries.empty()) {
         // libzip deletes the target instead of writing an empty archive.
         return Status::failure("the package has no parts to write");
@@ -181,7 +196,8 @@ Status Package::saveAs(const std::string& path, const std::map<std::size_t, std:
     return Status::success();
 }
 
-Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const {
+Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const
+{
     zip_error_t error;
     zip_error_init(&error);
     ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));

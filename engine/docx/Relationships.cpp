@@ -7,7 +7,8 @@ namespace docx {
 
 namespace {
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -20,7 +21,8 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string percentDecoded(std::string_view text) {
+std::string percentDecoded(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,7 +36,8 @@ std::string percentDecoded(std::string_view text) {
     return out;
 }
 
-std::string_view extensionOf(std::string_view partName) {
+std::string_view extensionOf(std::string_view partName)
+{
     const std::size_t slash = partName.find_last_of('/');
     const std::size_t dot = partName.find_last_of('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
@@ -45,13 +48,15 @@ std::string_view extensionOf(std::string_view partName) {
 
 } // namespace
 
-bool Relationship::hasType(std::string_view lastSegment) const {
+bool Relationship::hasType(std::string_view lastSegment) const
+{
     return type.size() > lastSegment.size() &&
            type.compare(type.size() - lastSegment.size(), std::string::npos, lastSegment) == 0 &&
            type[type.size() - lastSegment.size() - 1] == '/';
 }
 
-std::vector<Relationship> readRelationships(const XmlPart& part) {
+std::vector<Relationship> readRelationships(const XmlPart& part)
+{
     std::vector<Relationship> relationships;
     for (pugi::xml_node node = part.root().first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element || localName(node.name()) != "Relationship") {
@@ -67,7 +72,8 @@ std::vector<Relationship> readRelationships(const XmlPart& part) {
     return relationships;
 }
 
-std::string relationshipsPartName(std::string_view partName) {
+std::string relationshipsPartName(std::string_view partName)
+{
     const std::size_t slash = partName.find_last_of('/');
     const std::string_view folder =
         slash == std::string_view::npos ? std::string_view() : partName.substr(0, slash + 1);
@@ -75,7 +81,8 @@ std::string relationshipsPartName(std::string_view partName) {
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
-std::optional<std::string> resolveTarget(std::string_view sourcePart, std::string_view target) {
+std::optional<std::string> resolveTarget(std::string_view sourcePart, std::string_view target)
+{
     std::string path = percentDecoded(target.substr(0, target.find('#')));
     if (path.empty() || path.find(':') != std::string::npos) {
         return std::nullopt; // a URL or a drive path: not a part
@@ -112,7 +119,8 @@ std::optional<std::string> resolveTarget(std::string_view sourcePart, std::strin
     return resolved;
 }
 
-std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName) {
+std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName)
+{
     const std::string key = Package::partKey(partName);
     const std::string extension = Package::partKey(extensionOf(partName));
     std::string byDefault;

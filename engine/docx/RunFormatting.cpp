@@ -95,12 +95,14 @@ constexpr int unknownRank = -1;
 constexpr int extensionRank = 1000; // elements of other namespaces (w14:..., mc:...)
 constexpr int changeRank = 2000;    // rPrChange is always last
 
-template <std::size_t N> int rankIn(const std::string_view (&order)[N], std::string_view local) {
+template <std::size_t N> int rankIn(const std::string_view (&order)[N], std::string_view local)
+{
     const auto found = std::find(std::begin(order), std::end(order), local);
     return found == std::end(order) ? unknownRank : static_cast<int>(found - std::begin(order));
 }
 
-int runPropertyRank(pugi::xml_node child, const Names& names) {
+int runPropertyRank(pugi::xml_node child, const Names& names)
+{
     const std::string_view local = names.local(child, Ns::W);
     if (local.empty()) {
         return extensionRank;
@@ -111,7 +113,8 @@ int runPropertyRank(pugi::xml_node child, const Names& names) {
     return rankIn(runPropertyOrder, local);
 }
 
-int paragraphPropertyRank(pugi::xml_node child, const Names& names) {
+int paragraphPropertyRank(pugi::xml_node child, const Names& names)
+{
     const std::string_view local = names.local(child, Ns::W);
     return local.empty() ? unknownRank : rankIn(paragraphPropertyOrder, local);
 }
@@ -119,7 +122,8 @@ int paragraphPropertyRank(pugi::xml_node child, const Names& names) {
 // Inserts a new child before the first sibling that the schema places after it; children
 // the engine does not know are stepped over.
 template <class Rank>
-pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, int rank, Rank rankOf, const Names& names) {
+pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, int rank, Rank rankOf, const Names& names)
+{
     const std::string name = names.element(local);
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
@@ -133,14 +137,16 @@ pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, int 
     return parent.append_child(name.c_str());
 }
 
-pugi::xml_node runPropertyChild(pugi::xml_node rPr, std::string_view local, const Names& names) {
+pugi::xml_node runPropertyChild(pugi::xml_node rPr, std::string_view local, const Names& names)
+{
     if (pugi::xml_node existing = names.child(rPr, local)) {
         return existing;
     }
     return insertInOrder(rPr, local, rankIn(runPropertyOrder, local), runPropertyRank, names);
 }
 
-void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_view> locals, const Names& names) {
+void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_view> locals, const Names& names)
+{
     for (std::string_view local : locals) {
         while (pugi::xml_attribute attribute = names.attribute(node, local)) {
             node.remove_attribute(attribute);
@@ -150,7 +156,8 @@ void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_vie
 
 } // namespace
 
-pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create) {
+pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create)
+{
     pugi::xml_node rPr = names.child(run, "rPr");
     if (!rPr && create) {
         rPr = run.prepend_child(names.element("rPr").c_str());
@@ -158,7 +165,8 @@ pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create
     return rPr;
 }
 
-pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create) {
+pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create)
+{
     pugi::xml_node pPr = names.child(paragraph, "pPr");
     if (!pPr) {
         if (!create) {
@@ -173,7 +181,8 @@ pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& na
     return rPr;
 }
 
-void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names) {
+void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names)
+{
     if (change.name) {
         pugi::xml_node fonts = runPropertyChild(rPr, "rFonts", names);
         for (std::string_view slot : {"ascii", "hAnsi", "eastAsia", "cs"}) {

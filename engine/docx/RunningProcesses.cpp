@@ -28,11 +28,13 @@ constexpr KnownProcess knownProcesses[] = {
     {"winword.exe", "Microsoft Word"},
 };
 
-bool isProcessId(const std::string& name) {
+bool isProcessId(const std::string& name)
+{
     return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::string commandOf(const std::filesystem::path& processFolder) {
+std::string commandOf(const std::filesystem::path& processFolder)
+{
     std::ifstream comm(processFolder / "comm");
     std::string command;
     std::getline(comm, command);
@@ -42,7 +44,8 @@ std::string commandOf(const std::filesystem::path& processFolder) {
 
 } // namespace
 
-std::string runningWordProcessorIn(const std::string& procRoot) {
+std::string runningWordProcessorIn(const std::string& procRoot)
+{
     std::error_code error;
     for (std::filesystem::directory_iterator it(procRoot, error), end; !error && it != end; it.increment(error)) {
         if (!isProcessId(it->path().filename().string())) {

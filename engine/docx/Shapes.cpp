@@ -12,11 +12,13 @@ namespace {
 
 // DrawingML and VML are matched by local name: their prefixes are not WordprocessingML's
 // and a text body never holds other elements of these names.
-bool hasLocalName(pugi::xml_node node, std::string_view local, const Names& names) {
+bool hasLocalName(pugi::xml_node node, std::string_view local, const Names& names)
+{
     return node.type() == pugi::node_element && names.local(node, Ns::W).empty() && localName(node.name()) == local;
 }
 
-pugi::xml_node childNamed(pugi::xml_node parent, std::string_view local, const Names& names) {
+pugi::xml_node childNamed(pugi::xml_node parent, std::string_view local, const Names& names)
+{
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
         if (hasLocalName(child, local, names)) {
             return child;
@@ -25,7 +27,8 @@ pugi::xml_node childNamed(pugi::xml_node parent, std::string_view local, const N
     return {};
 }
 
-bool isVmlShape(pugi::xml_node node, const Names& names) {
+bool isVmlShape(pugi::xml_node node, const Names& names)
+{
     static constexpr std::string_view vmlShapes[] = {"shape", "rect",     "roundrect", "oval",  "line",
                                                      "group", "polyline", "arc",       "curve", "image"};
     if (node.type() != pugi::node_element || !names.local(node, Ns::W).empty()) {
@@ -36,7 +39,8 @@ bool isVmlShape(pugi::xml_node node, const Names& names) {
            std::string_view(node.name()).find(':') != std::string_view::npos;
 }
 
-bool isAbsolutelyPositioned(pugi::xml_node vmlShape) {
+bool isAbsolutelyPositioned(pugi::xml_node vmlShape)
+{
     std::string style = vmlShape.attribute("style").value();
     style.erase(std::remove_if(style.begin(), style.end(), [](unsigned char c) { return std::isspace(c); }),
                 style.end());
@@ -44,11 +48,13 @@ bool isAbsolutelyPositioned(pugi::xml_node vmlShape) {
     return style.find("position:absolute") != std::string::npos;
 }
 
-bool isOn(std::string_view value) {
+bool isOn(std::string_view value)
+{
     return value == "1" || value == "true" || value == "t";
 }
 
-int drawingType(pugi::xml_node anchor, const Names& names) {
+int drawingType(pugi::xml_node anchor, const Names& names)
+{
     const pugi::xml_node data = childNamed(childNamed(anchor, "graphic", names), "graphicData", names);
     const pugi::xml_node content = data.first_child();
     const std::string_view kind = localName(content.name());
@@ -74,7 +80,8 @@ int drawingType(pugi::xml_node anchor, const Names& names) {
     return shape_type::autoShape;
 }
 
-int vmlType(pugi::xml_node shape, const Names& names) {
+int vmlType(pugi::xml_node shape, const Names& names)
+{
     const std::string_view local = localName(shape.name());
     if (local == "group") {
         return shape_type::group;
@@ -90,7 +97,8 @@ int vmlType(pugi::xml_node shape, const Names& names) {
     return shape_type::autoShape;
 }
 
-void collectTextRoots(pugi::xml_node node, const Names& names, std::vector<pugi::xml_node>& roots) {
+void collectTextRoots(pugi::xml_node node, const Names& names, std::vector<pugi::xml_node>& roots)
+{
     walkElements(node, [&](pugi::xml_node element) {
         if (names.is(element, Ns::W, "txbxContent")) {
             roots.push_back(element);
@@ -100,13 +108,15 @@ void collectTextRoots(pugi::xml_node node, const Names& names, std::vector<pugi:
     });
 }
 
-ShapeInfo shapeFrom(pugi::xml_node node, int type, const Names& names) {
+ShapeInfo shapeFrom(pugi::xml_node node, int type, const Names& names)
+{
     ShapeInfo shape{type, node, {}};
     collectTextRoots(node, names, shape.textRoots);
     return shape;
 }
 
-bool isFirstChoice(pugi::xml_node choice, const Names& names) {
+bool isFirstChoice(pugi::xml_node choice, const Names& names)
+{
     for (pugi::xml_node sibling = choice.previous_sibling(); sibling; sibling = sibling.previous_sibling()) {
         if (names.is(sibling, Ns::Mc, "Choice")) {
             return false;
@@ -119,7 +129,8 @@ std::vector<ShapeInfo> shapesIn(pugi::xml_node root, const Names& names, bool pa
 
 // One object written twice: the shapes of the first choice (or of the fallback when the
 // choice holds none), each with the text of its other copy too.
-void appendAlternateContent(pugi::xml_node alternate, const Names& names, std::vector<ShapeInfo>& shapes) {
+void appendAlternateContent(pugi::xml_node alternate, const Names& names, std::vector<ShapeInfo>& shapes)
+{
     pugi::xml_node choice;
     pugi::xml_node fallback;
     for (pugi::xml_node child = alternate.first_child(); child; child = child.next_sibling()) {
@@ -144,7 +155,8 @@ void appendAlternateContent(pugi::xml_node alternate, const Names& names, std::v
 }
 
 // Nested alternate content (inside a choice) is read through its first choice only.
-std::vector<ShapeInfo> shapesIn(pugi::xml_node root, const Names& names, bool pairAlternates) {
+std::vector<ShapeInfo> shapesIn(pugi::xml_node root, const Names& names, bool pairAlternates)
+{
     std::vector<ShapeInfo> shapes;
     walkElements(root, [&](pugi::xml_node node) {
         if (names.is(node, Ns::W, "txbxContent") || hasLocalName(node, "inline", names)) {
@@ -177,7 +189,8 @@ std::vector<ShapeInfo> shapesIn(pugi::xml_node root, const Names& names, bool pa
 
 } // namespace
 
-std::vector<ShapeInfo> findShapes(pugi::xml_node body, const Names& names) {
+std::vector<ShapeInfo> findShapes(pugi::xml_node body, const Names& names)
+{
     return shapesIn(body, names, true);
 }
 

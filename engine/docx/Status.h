@@ -9,7 +9,8 @@ namespace docx {
 class Status {
 public:
     static Status success() { return Status(); }
-    static Status failure(std::string description) {
+    static Status failure(std::string description)
+    {
         Status status;
         status.m_failed = true;
         status.m_description = std::move(description);

@@ -7,7 +7,8 @@ namespace docx {
 namespace {
 
 // Property containers and text hold no runs (a w:rPr inside them is not a run's).
-bool holdsNoStoryText(std::string_view local) {
+bool holdsNoStoryText(std::string_view local)
+{
     return local == "rPr" || local == "pPr" || local == "tblPr" || local == "trPr" || local == "tcPr" ||
            local == "sectPr" || local == "sdtPr" || local == "tblGrid" || local == "txbxContent" ||
            local == "instrText" || local == "t" || local == "delText";
@@ -15,7 +16,8 @@ bool holdsNoStoryText(std::string_view local) {
 
 } // namespace
 
-std::vector<FormatTarget> collectFormatTargets(const Story& story) {
+std::vector<FormatTarget> collectFormatTargets(const Story& story)
+{
     std::vector<FormatTarget> targets;
     std::vector<pugi::xml_node> tables;
     std::vector<pugi::xml_node> paragraphs;

@@ -10,11 +10,13 @@ namespace {
 
 constexpr int maxBasedOnDepth = 64;
 
-bool isOn(std::string_view value) {
+bool isOn(std::string_view value)
+{
     return value == "1" || value == "true" || value == "on";
 }
 
-double pointsPerUnit(std::string_view unit) {
+double pointsPerUnit(std::string_view unit)
+{
     if (unit == "pt") {
         return 1.0;
     }
@@ -35,7 +37,8 @@ double pointsPerUnit(std::string_view unit) {
 
 } // namespace
 
-std::optional<int> parseHalfPoints(std::string_view value) {
+std::optional<int> parseHalfPoints(std::string_view value)
+{
     int halfPoints = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), halfPoints);
     if (error == std::errc() && end == value.data() + value.size()) {
@@ -55,7 +58,8 @@ std::optional<int> parseHalfPoints(std::string_view value) {
     return static_cast<int>(std::lround(amount * perUnit * 2.0));
 }
 
-StyleSheet::StyleSheet(const XmlPart* styles) {
+StyleSheet::StyleSheet(const XmlPart* styles)
+{
     if (!styles) {
         return;
     }
@@ -84,7 +88,8 @@ StyleSheet::StyleSheet(const XmlPart* styles) {
     }
 }
 
-std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const {
+std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
+{
     const pugi::xml_node size = names.child(rPr, "sz");
     if (!size) {
         return std::nullopt;
@@ -92,7 +97,8 @@ std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) co
     return parseHalfPoints(names.attribute(size, "val").value());
 }
 
-std::optional<int> StyleSheet::chainSize(const std::string& styleId) {
+std::optional<int> StyleSheet::chainSize(const std::string& styleId)
+{
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
@@ -114,13 +120,15 @@ std::optional<int> StyleSheet::chainSize(const std::string& styleId) {
     return size;
 }
 
-std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type) {
+std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
+{
     const std::string& id = styleId.empty() ? m_defaultStyles[type] : std::string(styleId);
     return id.empty() ? std::nullopt : chainSize(id);
 }
 
 int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
-                                    const Names& names) {
+                                    const Names& names)
+{
     if (const auto direct = sizeIn(runProperties, names)) {
         return *direct;
     }

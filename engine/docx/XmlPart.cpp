@@ -15,11 +15,13 @@ private:
     std::string& m_out;
 };
 
-bool isSpace(char c) {
+bool isSpace(char c)
+{
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string whitespaceAfterDeclaration(std::string_view bytes) {
+std::string whitespaceAfterDeclaration(std::string_view bytes)
+{
     const std::size_t start = bytes.find("<?xml");
     const std::size_t end = start == 0 || start == 3 ? bytes.find("?>", start) : std::string_view::npos;
     if (end == std::string_view::npos) {
@@ -32,7 +34,8 @@ std::string whitespaceAfterDeclaration(std::string_view bytes) {
     return std::string(bytes.substr(end + 2, after - end - 2));
 }
 
-std::string whitespaceAtEnd(std::string_view bytes) {
+std::string whitespaceAtEnd(std::string_view bytes)
+{
     std::size_t start = bytes.size();
     while (start > 0 && isSpace(bytes[start - 1])) {
         --start;
@@ -40,7 +43,8 @@ std::string whitespaceAtEnd(std::string_view bytes) {
     return std::string(bytes.substr(start));
 }
 
-bool startsWithByteOrderMark(std::string_view bytes) {
+bool startsWithByteOrderMark(std::string_view bytes)
+{
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE";
 }
 
@@ -48,7 +52,8 @@ bool startsWithByteOrderMark(std::string_view bytes) {
 
 XmlPart::XmlPart(std::string name, std::size_t entryIndex) : m_name(std::move(name)), m_entryIndex(entryIndex) {}
 
-Status XmlPart::parse(std::string bytes) {
+Status XmlPart::parse(std::string bytes)
+{
     m_bytes = std::move(bytes);
     m_byteOrderMark = startsWithByteOrderMark(m_bytes);
     m_afterDeclaration = whitespaceAfterDeclaration(m_bytes);
@@ -70,7 +75,8 @@ Status XmlPart::parse(std::string bytes) {
     return Status::success();
 }
 
-std::string XmlPart::serialize() const {
+std::string XmlPart::serialize() const
+{
     std::string out;
     out.reserve(m_bytes.size() + m_bytes.size() / 8);
     StringWriter writer(out);

@@ -17,7 +17,8 @@ const char* const declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standa
 
 } // namespace
 
-bool writeZip(const QString& path, const Entries& entries, bool stored) {
+bool writeZip(const QString& path, const Entries& entries, const QMap<QString, int>& levels)
+{
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!archive) {
@@ -30,7 +31,9 @@ bool writeZip(const QString& path, const Entries& entries, bool stored) {
             zip_source_free(source);
             return false;
         }
-        zip_set_file_compression(archive.get(), index, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        const int level = levels.value(name, -1);
+        zip_set_file_compression(archive.get(), index, level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 level > 0 ? level : 0);
     }
     if (zip_close(archive.get()) != 0) {
         return false;
@@ -39,7 +42,8 @@ bool writeZip(const QString& path, const Entries& entries, bool stored) {
     return true;
 }
 
-QByteArray readEntry(const QString& path, const QString& name) {
+QByteArray readEntry(const QString& path, const QString& name)
+{
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!archive) {
@@ -59,7 +63,8 @@ QByteArray readEntry(const QString& path, const QString& name) {
     return got == static_cast<zip_int64_t>(stat.size) ? data : QByteArray();
 }
 
-QStringList entryNames(const QString& path) {
+QStringList entryNames(const QString& path)
+{
     QStringList names;
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
@@ -69,7 +74,19 @@ QStringList entryNames(const QString& path) {
     return names;
 }
 
-QString namespaces() {
+QString storageOf(const QString& path, const QString& name)
+{
+    int error = 0;
+    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    zip_stat_t stat;
+    if (!archive || zip_stat(archive.get(), name.toUtf8().constData(), 0, &stat) != 0) {
+        return {};
+    }
+    return QStringLiteral("method %1, %2 bytes, crc %3").arg(stat.comp_method).arg(stat.comp_size).arg(stat.crc, 8, 16);
+}
+
+QString namespaces()
+{
     return QStringLiteral(
         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -82,15 +99,18 @@ QString namespaces() {
         "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14\"");
 }
 
-QByteArray partXml(const QString& root, const QString& inner) {
+QByteArray partXml(const QString& root, const QString& inner)
+{
     return (declaration + QStringLiteral("<w:%1 %2>%3</w:%1>").arg(root, namespaces(), inner)).toUtf8();
 }
 
-QByteArray documentXml(const QString& body) {
+QByteArray documentXml(const QString& body)
+{
     return partXml("document", "<w:body>" + body + "</w:body>");
 }
 
-Entries entriesOf(const Document& document) {
+Entries entriesOf(const Document& document)
+{
     const QString relationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     QString overrides;
     QString relationships;
@@ -148,15 +168,22 @@ Entries entriesOf(const Document& document) {
     return entries;
 }
 
-QString write(const QString& folder, const Document& document, const QString& fileName) {
+QString write(const QString& folder, const Document& document, const QString& fileName)
+{
     const QString path = QDir(folder).filePath(fileName);
     return writeZip(path, entriesOf(document)) ? path : QString();
 }
 
-QString writeBody(const QString& folder, const QString& body, const QString& fileName) {
+Document withBody(const QString& body)
+{
     Document document;
     document.body = body;
-    return write(folder, document, fileName);
+    return document;
+}
+
+QString writeBody(const QString& folder, const QString& body, const QString& fileName)
+{
+    return write(folder, withBody(body), fileName);
 }
 
 } // namespace fixture

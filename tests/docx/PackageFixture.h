@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -10,12 +11,16 @@ namespace fixture {
 
 using Entries = QList<QPair<QString, QByteArray>>;
 
-// Writes a zip with these entries in this order (stored or deflated).
-bool writeZip(const QString& path, const Entries& entries, bool stored = false);
+// Writes a zip with these entries in this order, deflated at the default level unless
+// levels names another (0: stored).
+bool writeZip(const QString& path, const Entries& entries, const QMap<QString, int>& levels = {});
 // One entry's bytes, or a null array when it is missing.
 QByteArray readEntry(const QString& path, const QString& name);
 // The entry names in archive order.
 QStringList entryNames(const QString& path);
+
+// How an entry is stored: method, compressed size and CRC, as text for comparing.
+QString storageOf(const QString& path, const QString& name);
 
 // A word-processing package. Each text is the inside of its part's root element; a
 // part whose text is empty is left out. Header i is header<i>.xml with relationship
@@ -32,6 +37,7 @@ struct Document {
 QString namespaces();
 Entries entriesOf(const Document& document);
 QString write(const QString& folder, const Document& document, const QString& fileName = "fixture.docx");
+Document withBody(const QString& body);
 QString writeBody(const QString& folder, const QString& body, const QString& fileName = "fixture.docx");
 
 // The parts as they are written, for comparing a saved part with what is expected.

@@ -21,11 +21,13 @@ const char* const newSizeHalfPoints = "27";
 const std::int32_t newColorBgr = 0x336699;
 const char* const newColorText = "996633";
 
-QString corpusFolder() {
+QString corpusFolder()
+{
     return qEnvironmentVariable("MARROWBY_CORPUS");
 }
 
-QByteArray hashOf(const QString& path) {
+QByteArray hashOf(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -34,7 +36,8 @@ QByteArray hashOf(const QString& path) {
 }
 
 // The text of a part in document order: w:t, w:delText and field instructions.
-QString textOf(const QByteArray& xml) {
+QString textOf(const QByteArray& xml)
+{
     pugi::xml_document document;
     if (!document.load_buffer(xml.constData(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) {
         return QStringLiteral("<unparsed:%1>").arg(QString::fromLatin1(xml.toBase64()));
@@ -47,14 +50,16 @@ QString textOf(const QByteArray& xml) {
     return text;
 }
 
-void changeStory(word::Selection& selection) {
+void changeStory(word::Selection& selection)
+{
     selection.wholeStory();
     selection.setFontName(newFont);
     selection.setFontSize(newSize);
     selection.setFontColor(newColorBgr);
 }
 
-void changeEverything(word::Application& application, const QString& source, const QString& target) {
+void changeEverything(word::Application& application, const QString& source, const QString& target)
+{
     application.open(source.toStdString());
     changeStory(application.selection());
     for (int seekView : {word::wdSeekCurrentPageHeader, word::wdSeekCurrentPageFooter}) {
@@ -69,7 +74,8 @@ void changeEverything(word::Application& application, const QString& source, con
 }
 
 // Every run and paragraph mark of body, headers and footers carries the new font.
-QString firstUnchangedRun(const QString& path) {
+QString firstUnchangedRun(const QString& path)
+{
     docx::DocxDocument document;
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
         return QString::fromStdString(opened.description());
@@ -106,7 +112,8 @@ private slots:
     void brokenFiles_failClearlyAndStayUntouched();
 };
 
-void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data() {
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data()
+{
     QTest::addColumn<QString>("source");
     if (corpusFolder().isEmpty()) {
         QSKIP("MARROWBY_CORPUS is not set");
@@ -117,7 +124,8 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data() {
     }
 }
 
-void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts() {
+void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
+{
     QFETCH(QString, source);
     const QByteArray sourceHash = hashOf(source);
     QTemporaryDir out;
@@ -152,7 +160,8 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts() {
     QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged));
 }
 
-void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data() {
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data()
+{
     QTest::addColumn<QString>("source");
     if (corpusFolder().isEmpty()) {
         QSKIP("MARROWBY_CORPUS is not set");
@@ -163,7 +172,8 @@ void TestCorpus::brokenFiles_failClearlyAndStayUntouched_data() {
     }
 }
 
-void TestCorpus::brokenFiles_failClearlyAndStayUntouched() {
+void TestCorpus::brokenFiles_failClearlyAndStayUntouched()
+{
     QFETCH(QString, source);
     const QByteArray sourceHash = hashOf(source);
     docx::NativeAutomation automation;

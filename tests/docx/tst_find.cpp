@@ -27,17 +27,20 @@ const QString styles =
     "<w:style w:type=\"table\" w:styleId=\"GridBase\"><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style>"
     "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:basedOn w:val=\"GridBase\"/></w:style>";
 
-QString run(const QString& text, const QString& properties = {}) {
+QString run(const QString& text, const QString& properties = {})
+{
     return "<w:r>" + (properties.isEmpty() ? QString() : "<w:rPr>" + properties + "</w:rPr>") + "<w:t>" + text +
            "</w:t></w:r>";
 }
 
-QString paragraph(const QString& content, const QString& style = {}) {
+QString paragraph(const QString& content, const QString& style = {})
+{
     return "<w:p>" + (style.isEmpty() ? QString() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>") + content +
            "</w:p>";
 }
 
-QString table(const QString& cell, const QString& style = {}) {
+QString table(const QString& cell, const QString& style = {})
+{
     return "<w:tbl>" + (style.isEmpty() ? QString() : "<w:tblPr><w:tblStyle w:val=\"" + style + "\"/></w:tblPr>") +
            "<w:tr><w:tc>" + cell + "</w:tc></w:tr></w:tbl>";
 }
@@ -51,7 +54,8 @@ const QString body = paragraph(run("defaults")) + paragraph(run("direct", "<w:sz
                      "<w:p><w:pPr><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:pPr>" + run("mark") + "</w:p>";
 
 // Every run's and paragraph mark's effective size, by its text (marks as "¶text").
-QMap<QString, int> effectiveSizes(const QString& path, QMap<QString, QString>* fonts = nullptr) {
+QMap<QString, int> effectiveSizes(const QString& path, QMap<QString, QString>* fonts = nullptr)
+{
     QMap<QString, int> sizes;
     docx::DocxDocument document;
     if (!document.open(path.toStdString())) {
@@ -74,7 +78,8 @@ QMap<QString, int> effectiveSizes(const QString& path, QMap<QString, QString>* f
     return sizes;
 }
 
-void replaceBlock(word::Selection& selection, int findSize, bool format = true) {
+void replaceBlock(word::Selection& selection, int findSize, bool format = true)
+{
     word::Find& find = selection.find();
     find.clearFormatting();
     find.replacement().clearFormatting();
@@ -109,7 +114,8 @@ private:
     QString m_source;
 };
 
-void TestFind::initTestCase() {
+void TestFind::initTestCase()
+{
     fixture::Document document;
     document.body = body;
     document.styles = styles;
@@ -117,7 +123,8 @@ void TestFind::initTestCase() {
     QVERIFY(!m_source.isEmpty());
 }
 
-void TestFind::effectiveSize_data() {
+void TestFind::effectiveSize_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("halfPoints");
     QTest::newRow("document defaults") << "defaults" << 22;
@@ -134,7 +141,8 @@ void TestFind::effectiveSize_data() {
     QTest::newRow("mark of a styled paragraph") << "\u00B6paragraph style" << 32;
 }
 
-void TestFind::effectiveSize() {
+void TestFind::effectiveSize()
+{
     QFETCH(QString, text);
     QFETCH(int, halfPoints);
     const QMap<QString, int> sizes = effectiveSizes(m_source);
@@ -142,7 +150,8 @@ void TestFind::effectiveSize() {
     QCOMPARE(sizes.value(text), halfPoints);
 }
 
-void TestFind::replaceAll_bySize_data() {
+void TestFind::replaceAll_bySize_data()
+{
     QTest::addColumn<int>("findSize"); // 0: no size in the search
     QTest::addColumn<bool>("format");
     QTest::addColumn<QStringList>("found"); // "*": all
@@ -158,7 +167,8 @@ void TestFind::replaceAll_bySize_data() {
     QTest::newRow("without Format nothing is replaced") << 11 << false << QStringList{};
 }
 
-void TestFind::replaceAll_bySize() {
+void TestFind::replaceAll_bySize()
+{
     QFETCH(int, findSize);
     QFETCH(bool, format);
     QFETCH(QStringList, found);
@@ -181,7 +191,8 @@ void TestFind::replaceAll_bySize() {
     }
 }
 
-void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged() {
+void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
+{
     const QString box = "<w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent>";
     const QString anchor = "<wp:anchor><a:graphic><a:graphicData uri=\"x\"><wps:wsp><wps:cNvSpPr txBox=\"1\"/>"
                            "<wps:txbx>" +

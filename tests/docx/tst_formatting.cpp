@@ -16,14 +16,16 @@ const QString changedRun = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"
                            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
 const QString changedMark = "<w:pPr>" + changedRun + "</w:pPr>";
 
-void setFonts(word::Selection& selection) {
+void setFonts(word::Selection& selection)
+{
     selection.wholeStory();
     selection.setFontName("Arial");
     selection.setFontSize("12");
     selection.setFontColor(0x0000FF);
 }
 
-QByteArray savedPart(const QString& source, const QString& part, const std::function<void(word::Application&)>& work) {
+QByteArray savedPart(const QString& source, const QString& part, const std::function<void(word::Application&)>& work)
+{
     docx::NativeAutomation automation;
     auto application = automation.start();
     application->open(source.toStdString());
@@ -58,7 +60,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestFormatting::mainStory_data() {
+void TestFormatting::mainStory_data()
+{
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
 
@@ -123,7 +126,8 @@ void TestFormatting::mainStory_data() {
                "<w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
 }
 
-void TestFormatting::mainStory() {
+void TestFormatting::mainStory()
+{
     QFETCH(QString, body);
     QFETCH(QString, expected);
     const QString source = fixture::writeBody(m_dir.path(), body);
@@ -132,7 +136,8 @@ void TestFormatting::mainStory() {
     QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
 }
 
-void TestFormatting::prefixesAndEncodings_data() {
+void TestFormatting::prefixesAndEncodings_data()
+{
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QByteArray>("expected");
 
@@ -165,7 +170,8 @@ void TestFormatting::prefixesAndEncodings_data() {
                "w:cs=\"Arial\"/></rPr><t>a</t></r></p></body></document>";
 }
 
-void TestFormatting::prefixesAndEncodings() {
+void TestFormatting::prefixesAndEncodings()
+{
     QFETCH(QByteArray, document);
     QFETCH(QByteArray, expected);
     fixture::Entries entries = fixture::entriesOf({});
@@ -179,7 +185,8 @@ void TestFormatting::prefixesAndEncodings() {
     QCOMPARE(saved, expected);
 }
 
-void TestFormatting::headerAndFooterPasses_data() {
+void TestFormatting::headerAndFooterPasses_data()
+{
     QTest::addColumn<int>("seekView");
     QTest::addColumn<QStringList>("changedParts");
 
@@ -194,7 +201,8 @@ void TestFormatting::headerAndFooterPasses_data() {
     QTest::newRow("back to the main document") << word::wdSeekMainDocument << QStringList{"document"};
 }
 
-void TestFormatting::headerAndFooterPasses() {
+void TestFormatting::headerAndFooterPasses()
+{
     QFETCH(int, seekView);
     QFETCH(QStringList, changedParts);
     const QString text = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
@@ -227,7 +235,8 @@ void TestFormatting::headerAndFooterPasses() {
     }
 }
 
-void TestFormatting::collapsedSelection_changesNothing() {
+void TestFormatting::collapsedSelection_changesNothing()
+{
     const QString source = fixture::writeBody(m_dir.path(), "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
     const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
         // Right after opening the selection is an insertion point at the start.
@@ -240,7 +249,8 @@ void TestFormatting::collapsedSelection_changesNothing() {
     QCOMPARE(saved, fixture::readEntry(source, "word/document.xml"));
 }
 
-void TestFormatting::sizeText_data() {
+void TestFormatting::sizeText_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<char>("decimalPoint");
     QTest::addColumn<int>("halfPoints"); // 0: refused
@@ -261,14 +271,16 @@ void TestFormatting::sizeText_data() {
     QTest::newRow("two separators") << "1.2.3" << '.' << 0;
 }
 
-void TestFormatting::sizeText() {
+void TestFormatting::sizeText()
+{
     QFETCH(QString, text);
     QFETCH(char, decimalPoint);
     QFETCH(int, halfPoints);
     QCOMPARE(docx::parseFontSizeText(text.toStdString(), decimalPoint).value_or(0), halfPoints);
 }
 
-void TestFormatting::invalidValues_fail_data() {
+void TestFormatting::invalidValues_fail_data()
+{
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("description");
     QTest::newRow("size text") << 0 << "The font size \"twelve\" is not valid: it must be a number from 1 to 1638.";
@@ -279,7 +291,8 @@ void TestFormatting::invalidValues_fail_data() {
     QTest::newRow("replace one") << 5 << "Find.Execute supports only Replace:=wdReplaceAll (2).";
 }
 
-void TestFormatting::invalidValues_fail() {
+void TestFormatting::invalidValues_fail()
+{
     QFETCH(int, operation);
     QFETCH(QString, description);
     const QString source = fixture::writeBody(m_dir.path(), "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
@@ -314,7 +327,8 @@ void TestFormatting::invalidValues_fail() {
     }
 }
 
-void TestFormatting::colorText_data() {
+void TestFormatting::colorText_data()
+{
     QTest::addColumn<int>("bgr");
     QTest::addColumn<QString>("text");
     QTest::newRow("red") << 0x0000FF << "FF0000";
@@ -323,7 +337,8 @@ void TestFormatting::colorText_data() {
     QTest::newRow("automatic") << -16777216 << "auto";
 }
 
-void TestFormatting::colorText() {
+void TestFormatting::colorText()
+{
     QFETCH(int, bgr);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(docx::colorText(bgr)), text);
