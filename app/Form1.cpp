@@ -3,8 +3,11 @@
 #include "app/ColorSwatch.h"
 #include "app/FileListView.h"
 #include "app/PickComboBox.h"
+#include "app/PointerRule.h"
 #include "app/ProgressBar.h"
 #include "core/Settings.h"
+#include "filelist/ListCommands.h"
+#include "job/FolderPicker.h"
 #include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
 
@@ -96,6 +99,7 @@ Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent)
     setupRunControls();
     setupListContents();
     connectHandlers();
+    setupPointerRule();
 }
 
 void Form1::setupWindow()
@@ -112,6 +116,8 @@ void Form1::setupFileList()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(m_twips.rect(120, 120, 7800, 2295));
     ListView1->setToolTip(kFileListHint);
+    ListView1->setDialogs(m_dialogs);
+    ListView1->setBusyTest([this] { return isBusy(); });
     PushButton3 =
         addButton(this, "PushButton3", QStringLiteral("Add Word File(s)"), m_twips.rect(120, 2500, 3840, 405));
     PushButton6 = addButton(this, "PushButton6", QStringLiteral("Add All Word File(s) In Folder"),
@@ -338,13 +344,54 @@ core::JobSettings Form1::currentJobSettings() const
     return job;
 }
 
-// Wired by the file-list, samples and batch-run work.
+// Wired by the samples and batch-run work.
 void Form1::PushButton1_Click() {}
-void Form1::PushButton3_Click() {}
-void Form1::PushButton5_Click() {}
-void Form1::PushButton6_Click() {}
 void Form1::PushButton7_Click() {}
-void Form1::PushButton11_Click() {}
+
+void Form1::PushButton3_Click()
+{
+    filelist::addWordFiles(*ListView1, m_dialogs);
+}
+
+void Form1::PushButton5_Click()
+{
+    filelist::clearList(*ListView1, isBusy(), m_dialogs);
+}
+
+void Form1::PushButton6_Click()
+{
+    filelist::FolderScanWindow window;
+    window.browseForFolder = [this](const QString& prompt, const QString& initialFolder) {
+        return job::BrowseForFolder(m_dialogs, prompt, initialFolder);
+    };
+    window.showBusyPointer = [this](bool busy) { setBusyPointer(busy); };
+    window.scanHooks.yield = filelist::eventLoopYield();
+    filelist::addAllWordFilesInFolder(*ListView1, m_dialogs, m_settings, window);
+}
+
+void Form1::PushButton11_Click()
+{
+    job::chooseOutputFolder(m_dialogs, m_settings, [this](const QString& folder) { setOutputFolderText(folder); });
+}
+
+bool Form1::isBusy() const
+{
+    return cursor().shape() == Qt::WaitCursor;
+}
+
+void Form1::setBusyPointer(bool busy)
+{
+    setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void Form1::setupPointerRule()
+{
+    auto* rule = new PointerRule(this, [this] { return isBusy(); });
+    rule->showHandOver({PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7,
+                        PushButton8, PushButton9, PushButton10, PushButton11});
+    rule->showDefaultOver({this, Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Check1, Option3, Option4, Picture1,
+                           ListView1->viewport(), ListView2->viewport()});
+}
 
 void Form1::PushButton2_Click()
 {

@@ -44,6 +44,11 @@ public:
     // The job settings as the controls say now, conditions included, for one document.
     core::JobSettings currentJobSettings() const;
 
+    // The window is busy while it shows the busy pointer; long work sets it and takes it
+    // away again (false gives the default pointer).
+    bool isBusy() const;
+    void setBusyPointer(bool busy);
+
     // Event handlers.
     void PushButton1_Click();
     void PushButton2_Click();
@@ -142,6 +147,7 @@ private:
     void setupRunControls();
     void setupListContents();
     void connectHandlers();
+    void setupPointerRule();
 
     QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect place);
     QCheckBox* addCheck(QWidget* parent, const char* name, const QString& caption, QRect place);
