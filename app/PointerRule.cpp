@@ -1,6 +1,6 @@
 #include "app/PointerRule.h"
 
-#include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace app {
@@ -34,10 +34,16 @@ void PointerRule::watch(QWidget* widget)
 
 bool PointerRule::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && !m_isBusy()) {
-        const bool overButton = m_buttons.contains(static_cast<QWidget*>(watched));
-        m_window->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (event->type() != QEvent::MouseMove || m_isBusy()) {
+        return false;
     }
+    auto* widget = static_cast<QWidget*>(watched);
+    // A move that a control did not take is passed on to its parent; it belongs to the
+    // control under the pointer, which follows its own rule or none.
+    if (widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        return false;
+    }
+    m_window->setCursor(m_buttons.contains(widget) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     return false;
 }
 

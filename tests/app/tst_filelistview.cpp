@@ -1,10 +1,14 @@
 #include "../filelist/TreeFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
+#include "app/Form1.h"
+#include "core/Settings.h"
 
 #include <QDropEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +87,9 @@ private slots:
     void drop_appendsFilesUnchangedAndFolderTreesInOrder();
     void drop_refusesDataThatIsNoFileList_data();
     void drop_refusesDataThatIsNoFileList();
+    void pointerRule_data();
+    void pointerRule();
+    void window_buttonsAndGesturesReachTheList();
 };
 
 void TestFileListView::removal_data()
@@ -222,6 +229,107 @@ void TestFileListView::drop_refusesDataThatIsNoFileList()
     QVERIFY(!list.dragAndDrop(data));
     QCoreApplication::processEvents();
     QCOMPARE(list.entries(), QStringList{"earlier"});
+}
+
+namespace {
+
+// A main window with its own store and scripted dialogs.
+struct Window {
+    QTemporaryDir home;
+    core::Settings settings{home.filePath("store.ini")};
+    testsupport::ScriptedDialogs dialogs;
+    app::Form1 form{dialogs, settings};
+
+    void moveOver(QWidget* widget)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QWidget* control(const QString& name)
+    {
+        return name == "ListView1" ? form.ListView1->viewport() : form.findChild<QWidget*>(name);
+    }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= form.ListView1->count(); ++i) {
+            texts << form.ListView1->entryText(i);
+        }
+        return texts;
+    }
+};
+
+} // namespace
+
+void TestFileListView::pointerRule_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<Qt::CursorShape>("expected");
+    // Each row starts with the hand pointer from a move over "Start Changing".
+    QTest::newRow("push button") << "PushButton3" << false << Qt::PointingHandCursor;
+    QTest::newRow("output folder button") << "PushButton11" << false << Qt::PointingHandCursor;
+    QTest::newRow("window background") << "Form1" << false << Qt::ArrowCursor;
+    QTest::newRow("frame") << "Frame4" << false << Qt::ArrowCursor;
+    QTest::newRow("colour swatch") << "Picture1" << false << Qt::ArrowCursor;
+    QTest::newRow("file list") << "ListView1" << false << Qt::ArrowCursor;
+    QTest::newRow("control without the rule") << "Text1" << false << Qt::PointingHandCursor;
+    QTest::newRow("busy over a button") << "PushButton3" << true << Qt::WaitCursor;
+    QTest::newRow("busy over a frame") << "Frame1" << true << Qt::WaitCursor;
+}
+
+void TestFileListView::pointerRule()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, busy);
+    QFETCH(Qt::CursorShape, expected);
+    Window window;
+    window.form.setObjectName("Form1");
+    window.moveOver(window.form.PushButton7);
+    QCOMPARE(window.form.cursor().shape(), Qt::PointingHandCursor);
+    if (busy) {
+        window.form.setBusyPointer(true);
+    }
+    QWidget* target = control == "Form1" ? &window.form : window.control(control);
+    QVERIFY(target);
+    window.moveOver(target);
+    QCOMPARE(window.form.cursor().shape(), expected);
+}
+
+void TestFileListView::window_buttonsAndGesturesReachTheList()
+{
+    QTemporaryDir files;
+    makeTree(files.path(), {"tree/a.doc", "tree/sub/b.docx", "tree/c.txt"});
+    Window window;
+    const QString one = QDir::toNativeSeparators("/elsewhere/one.doc");
+
+    window.dialogs.queueFiles({one});
+    window.form.PushButton3->click();
+    window.dialogs.queueInput("doc");
+    window.dialogs.queueFolder(QDir::toNativeSeparators(files.filePath("tree")));
+    window.form.PushButton6->click();
+    QCOMPARE(window.entries(), QStringList{one} + nativePaths(files.path(), {"tree/a.doc", "tree/sub/b.docx"}));
+    QVERIFY(!window.form.isBusy());
+
+    // While busy, neither the list's gestures nor "Clear List" remove anything.
+    window.form.setBusyPointer(true);
+    window.form.ListView1->selectEntry(1);
+    QTest::keyClick(window.form.ListView1, Qt::Key_Delete);
+    window.form.PushButton5->click();
+    QCOMPARE(window.form.ListView1->count(), 3);
+    window.form.setBusyPointer(false);
+    QTest::keyClick(window.form.ListView1, Qt::Key_Delete);
+    QCOMPARE(window.form.ListView1->count(), 2);
+    window.form.PushButton5->click();
+    QCOMPARE(window.form.ListView1->count(), 0);
+
+    const QString output = QDir::toNativeSeparators(files.path());
+    window.dialogs.queueFolder(output);
+    window.form.PushButton11->click();
+    QCOMPARE(window.form.Text1->text(), output + QDir::separator());
+    QCOMPARE(window.settings.read("LastFolderDot", ""), output);
+    QCOMPARE(window.dialogs.messages(), QStringList());
 }
 
 QTEST_MAIN(TestFileListView)
