@@ -4,9 +4,13 @@
 #include "engine/docx/Relationships.h"
 #include "engine/docx/TreeWalk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <tuple>
+#include <unordered_set>
 
 namespace docx {
 
@@ -242,6 +246,7 @@ Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::stri
         }
         return local != "r" && local != "tbl" && local != "txbxContent" && local != "rPr" && local != "pPrChange";
     });
+    std::set<std::tuple<LoadedPart*, bool, std::string>> seen;
     for (pugi::xml_node section : sections) {
         for (pugi::xml_node reference = section.first_child(); reference; reference = reference.next_sibling()) {
             const std::string_view local = names.local(reference, Ns::W);
@@ -262,11 +267,7 @@ Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::stri
                 type = "default";
             }
             const bool footer = local == "footerReference";
-            bool known = !part;
-            for (const HeaderFooterPart& existing : m_headersFooters) {
-                known = known || (existing.part == part && existing.type == type && existing.footer == footer);
-            }
-            if (!known) {
+            if (part && seen.insert({part, footer, type}).second) {
                 m_headersFooters.push_back({part, footer, type});
             }
         }
@@ -319,15 +320,12 @@ Story DocxDocument::mainStory() const
 Story DocxDocument::headerFooterStory(const HeaderFooterFilter& filter) const
 {
     Story story;
+    std::set<const LoadedPart*> seen;
     for (const HeaderFooterPart& reference : m_headersFooters) {
         if (reference.footer != filter.footer || (!filter.type.empty() && reference.type != filter.type)) {
             continue;
         }
-        bool known = false;
-        for (const StoryRoot& root : story) {
-            known = known || root.part == reference.part->xml.get();
-        }
-        if (!known) {
+        if (seen.insert(reference.part).second) {
             story.push_back({reference.part->xml.get(), &reference.part->names, reference.part->xml->root()});
         }
     }
@@ -376,7 +374,7 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
     }
 }
 
-const std::vector<FrameInfo>& DocxDocument::frames()
+const FrameList& DocxDocument::frames()
 {
     if (!m_frames) {
         m_frames = findFrames(m_body, m_main->names);
@@ -384,18 +382,37 @@ const std::vector<FrameInfo>& DocxDocument::frames()
     return *m_frames;
 }
 
+// Drops the frames that started at these paragraphs. They lie together in document
+// order, and the removal loop takes the first frame each time, so this stays cheap
+// even for thousands of frames.
+void DocxDocument::forgetFrames(const std::vector<pugi::xml_node>& paragraphs)
+{
+    if (!m_frames || paragraphs.empty()) {
+        return;
+    }
+    std::unordered_set<pugi::xml_node_struct*> gone;
+    for (pugi::xml_node paragraph : paragraphs) {
+        gone.insert(paragraph.internal_object());
+    }
+    const auto isGone = [&](const FrameInfo& frame) {
+        return gone.count(frame.paragraphs.front().internal_object()) != 0;
+    };
+    const auto first = std::find_if(m_frames->begin(), m_frames->end(), isGone);
+    const auto last = std::find_if_not(first, m_frames->end(), isGone);
+    m_frames->erase(first, last);
+}
+
 void DocxDocument::removeFrame(const FrameInfo& frame)
 {
     removeFrameFormatting(frame, m_main->names);
     m_main->xml->markChanged();
-    m_frames.reset();
+    forgetFrames({frame.paragraphs.front()});
 }
 
 void DocxDocument::makeTableInline(pugi::xml_node table)
 {
-    docx::makeTableInline(table, m_main->names);
+    forgetFrames(docx::makeTableInline(table, m_main->names));
     m_main->xml->markChanged();
-    m_frames.reset();
 }
 
 const std::vector<ShapeInfo>& DocxDocument::shapes()

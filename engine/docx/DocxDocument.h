@@ -54,7 +54,7 @@ public:
     void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
     int effectiveHalfPoints(const FormatTarget& target);
 
-    const std::vector<FrameInfo>& frames();
+    const FrameList& frames();
     void removeFrame(const FrameInfo& frame);
     void makeTableInline(pugi::xml_node table);
     const std::vector<ShapeInfo>& shapes();
@@ -84,6 +84,7 @@ private:
     Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
     void readSettings();
     Status failure(const std::string& reason) const;
+    void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;
     PackageLimits m_limits;
@@ -97,7 +98,7 @@ private:
     StyleSheet m_styleSheet;
     Protection m_protection;
     int m_viewType = 3;
-    std::optional<std::vector<FrameInfo>> m_frames;
+    std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };
 

@@ -64,9 +64,9 @@ std::vector<ParagraphInTable> paragraphsOf(pugi::xml_node root, const Names& nam
 
 } // namespace
 
-std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names)
+FrameList findFrames(pugi::xml_node body, const Names& names)
 {
-    std::vector<FrameInfo> frames;
+    FrameList frames;
     pugi::xml_node previousFrameProperties;
     pugi::xml_node previousParent;
     for (const ParagraphInTable& entry : paragraphsOf(body, names)) {
@@ -96,7 +96,7 @@ void removeFrameFormatting(const FrameInfo& frame, const Names& names)
     }
 }
 
-void makeTableInline(pugi::xml_node table, const Names& names)
+std::vector<pugi::xml_node> makeTableInline(pugi::xml_node table, const Names& names)
 {
     pugi::xml_node tableProperties = names.child(table, "tblPr");
     while (pugi::xml_node floating = names.child(tableProperties, "tblpPr")) {
@@ -107,6 +107,7 @@ void makeTableInline(pugi::xml_node table, const Names& names)
         inTable.paragraphs.push_back(entry.paragraph);
     }
     removeFrameFormatting(inTable, names);
+    return inTable.paragraphs;
 }
 
 } // namespace docx

@@ -2,6 +2,7 @@
 
 #include "engine/docx/Names.h"
 
+#include <deque>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -13,14 +14,17 @@ struct FrameInfo {
     pugi::xml_node table; // the innermost table holding the first paragraph, or null
 };
 
+using FrameList = std::deque<FrameInfo>;
+
 // The frames of the main story (text boxes left out), in document order.
-std::vector<FrameInfo> findFrames(pugi::xml_node body, const Names& names);
+FrameList findFrames(pugi::xml_node body, const Names& names);
 
 // Frame.Delete: the frame formatting goes, the text stays.
 void removeFrameFormatting(const FrameInfo& frame, const Names& names);
 
 // Rows.WrapAroundText = false on the frame's table: the table stops floating
-// (w:tblpPr goes) and the paragraphs in it lose their frame formatting.
-void makeTableInline(pugi::xml_node table, const Names& names);
+// (w:tblpPr goes) and the paragraphs in it, which are answered in document order,
+// lose their frame formatting.
+std::vector<pugi::xml_node> makeTableInline(pugi::xml_node table, const Names& names);
 
 } // namespace docx

@@ -196,7 +196,7 @@ int NativeDocument::framesCount()
 
 std::unique_ptr<word::Frame> NativeDocument::frame(std::int16_t index)
 {
-    const std::vector<FrameInfo>& frames = docx().frames();
+    const FrameList& frames = docx().frames();
     if (index < 1 || static_cast<std::size_t>(index) > frames.size()) {
         fail("The document has no frame number " + std::to_string(index) + ".");
     }

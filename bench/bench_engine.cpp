@@ -1,0 +1,230 @@
+// Times the native engine per document: open + whole-story font change in body, headers
+// and footers + save, against the bare package round trip (read every entry, parse and
+// serialize the XML parts, write every entry), over generated documents and the corpus.
+// The ratio of the two shows how close the engine comes to just rewriting the file.
+
+#include "engine/docx/NativeAutomation.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ZipDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ZipDiscard>;
+
+fs::path scratchFolder()
+{
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("marrowby-bench-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// A plain package with one default header and footer; styles give the runs their sizes.
+void writeGenerated(const fs::path& path, int paragraphs)
+{
+    const std::string ns = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string body;
+    for (int i = 0; i < paragraphs; ++i) {
+        const std::string run = "<w:r><w:rPr><w:b/><w:sz w:val=\"" + std::to_string(20 + i % 8) +
+                                "\"/></w:rPr><w:t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
+                                " with some ordinary text in it. </w:t></w:r>";
+        if (i % 10 == 9) {
+            body +=
+                "<w:tbl><w:tr><w:tc><w:p>" + run + "</w:p></w:tc><w:tc><w:p>" + run + "</w:p></w:tc></w:tr></w:tbl>";
+        } else {
+            body += "<w:p><w:pPr><w:pStyle w:val=\"Body\"/></w:pPr>" + run + "<w:hyperlink r:id=\"x\">" + run +
+                    "</w:hyperlink></w:p>";
+        }
+    }
+    const std::string story = "<w:p><w:r><w:t>Page header or footer</w:t></w:r></w:p>";
+    const std::pair<std::string, std::string> entries[] = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                            rel + "officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {"word/document.xml",
+         "<w:document " + ns + "><w:body>" + body +
+             "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/>"
+             "<w:footerReference w:type=\"default\" r:id=\"f\"/></w:sectPr></w:body></w:document>"},
+        {"word/_rels/document.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"h\" Type=\"" +
+             rel + "header\" Target=\"header1.xml\"/><Relationship Id=\"f\" Type=\"" + rel +
+             "footer\" Target=\"footer1.xml\"/><Relationship Id=\"s\" Type=\"" + rel +
+             "styles\" Target=\"styles.xml\"/></Relationships>"},
+        {"word/styles.xml", "<w:styles " + ns +
+                                "><w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:rPr><w:sz w:val=\"22\"/></w:rPr>"
+                                "</w:style></w:styles>"},
+        {"word/header1.xml", "<w:hdr " + ns + ">" + story + "</w:hdr>"},
+        {"word/footer1.xml", "<w:ftr " + ns + ">" + story + "</w:ftr>"},
+    };
+    int error = 0;
+    Archive archive(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive.get(), data.data(), data.size(), 0);
+        zip_file_add(archive.get(), name.c_str(), source, 0);
+    }
+    if (zip_close(archive.get()) == 0) {
+        archive.release();
+    }
+}
+
+void changeStory(word::Selection& selection)
+{
+    selection.wholeStory();
+    selection.setFontName("Liberation Serif");
+    selection.setFontSize("12");
+    selection.setFontColor(0x336699);
+}
+
+void fontChange(benchmark::State& state, const std::string& source)
+{
+    const std::string target = (scratchFolder() / "change-result.docx").string();
+    docx::NativeAutomation automation;
+    for (auto _ : state) {
+        try {
+            auto application = automation.start();
+            application->open(source);
+            changeStory(application->selection());
+            for (int seekView : {word::wdSeekCurrentPageHeader, word::wdSeekCurrentPageFooter}) {
+                const std::string saved = application->viewType();
+                application->setViewType(word::wdPrintView);
+                application->setSeekView(seekView);
+                changeStory(application->selection());
+                application->setViewType(saved);
+            }
+            application->setDisplayAlerts(false);
+            application->activeDocument().saveAs(target);
+            application->quit();
+        } catch (const word::Error& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(source)));
+}
+
+bool isXmlPart(const std::string& name)
+{
+    return name.ends_with(".xml") || name.ends_with(".rels");
+}
+
+// Everything a rewrite of the file costs, without any of the engine's own work.
+bool roundTripOnce(const std::string& source, const std::string& target)
+{
+    int error = 0;
+    Archive in(zip_open(source.c_str(), ZIP_RDONLY, &error));
+    Archive out(zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!in || !out) {
+        return false;
+    }
+    std::vector<std::string> contents(static_cast<std::size_t>(zip_get_num_entries(in.get(), 0)));
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        zip_stat_t stat;
+        zip_file_t* file = zip_fopen_index(in.get(), i, 0);
+        if (!file || zip_stat_index(in.get(), i, 0, &stat) != 0) {
+            return false;
+        }
+        contents[i].resize(stat.size);
+        const bool read = zip_fread(file, contents[i].data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+        zip_fclose(file);
+        const std::string name = zip_get_name(in.get(), i, 0);
+        if (!read) {
+            return false;
+        }
+        if (isXmlPart(name)) {
+            pugi::xml_document document;
+            document.load_buffer(contents[i].data(), contents[i].size(), pugi::parse_full | pugi::parse_ws_pcdata);
+            std::ostringstream xml;
+            document.save(xml, "", pugi::format_raw | pugi::format_no_declaration);
+            contents[i] = xml.str();
+        }
+        zip_source_t* data = zip_source_buffer(out.get(), contents[i].data(), contents[i].size(), 0);
+        if (zip_file_add(out.get(), name.c_str(), data, 0) < 0) {
+            zip_source_free(data);
+            return false;
+        }
+    }
+    if (zip_close(out.get()) != 0) {
+        return false;
+    }
+    out.release();
+    return true;
+}
+
+void roundTrip(benchmark::State& state, const std::string& source)
+{
+    const std::string target = (scratchFolder() / "roundtrip-result.docx").string();
+    for (auto _ : state) {
+        if (!roundTripOnce(source, target)) {
+            state.SkipWithError("the package cannot be rewritten");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(source)));
+}
+
+void registerDocument(const std::string& label, const std::string& path)
+{
+    benchmark::RegisterBenchmark(("change/" + label).c_str(), fontChange, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("roundtrip/" + label).c_str(), roundTrip, path)->Unit(benchmark::kMillisecond);
+}
+
+fs::path corpusFolder()
+{
+    if (const char* folder = std::getenv("MARROWBY_CORPUS")) {
+        return folder;
+    }
+    return MARROWBY_CORPUS_DIR;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int paragraphs : {20, 2000, 20000}) {
+        const fs::path path = scratchFolder() / ("generated-" + std::to_string(paragraphs) + ".docx");
+        writeGenerated(path, paragraphs);
+        registerDocument("generated/" + std::to_string(paragraphs) + " paragraphs", path.string());
+    }
+    std::vector<fs::path> corpus;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(corpusFolder() / "docx", error)) {
+        if (entry.is_regular_file()) {
+            corpus.push_back(entry.path());
+        }
+    }
+    std::sort(corpus.begin(), corpus.end());
+    for (const fs::path& path : corpus) {
+        registerDocument("corpus/" + path.filename().string(), path.string());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(scratchFolder(), error);
+    return 0;
+}
