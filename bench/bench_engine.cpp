@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -142,30 +143,31 @@ bool roundTripOnce(const std::string& source, const std::string& target)
     if (!in || !out) {
         return false;
     }
-    std::vector<std::string> contents(static_cast<std::size_t>(zip_get_num_entries(in.get(), 0)));
-    for (std::size_t i = 0; i < contents.size(); ++i) {
+    // Every entry's data must live until the archive is closed.
+    std::deque<std::string> contents;
+    const zip_int64_t count = zip_get_num_entries(in.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        std::string& data = contents.emplace_back();
         zip_stat_t stat;
-        zip_file_t* file = zip_fopen_index(in.get(), i, 0);
-        if (!file || zip_stat_index(in.get(), i, 0, &stat) != 0) {
+        if (zip_stat_index(in.get(), i, 0, &stat) != 0) {
             return false;
         }
-        contents[i].resize(stat.size);
-        const bool read = zip_fread(file, contents[i].data(), stat.size) == static_cast<zip_int64_t>(stat.size);
-        zip_fclose(file);
+        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(in.get(), i, 0), &zip_fclose);
+        data.resize(stat.size);
+        if (!file || zip_fread(file.get(), data.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
+            return false;
+        }
         const std::string name = zip_get_name(in.get(), i, 0);
-        if (!read) {
-            return false;
-        }
         if (isXmlPart(name)) {
             pugi::xml_document document;
-            document.load_buffer(contents[i].data(), contents[i].size(), pugi::parse_full | pugi::parse_ws_pcdata);
+            document.load_buffer(data.data(), data.size(), pugi::parse_full | pugi::parse_ws_pcdata);
             std::ostringstream xml;
             document.save(xml, "", pugi::format_raw | pugi::format_no_declaration);
-            contents[i] = xml.str();
+            data = xml.str();
         }
-        zip_source_t* data = zip_source_buffer(out.get(), contents[i].data(), contents[i].size(), 0);
-        if (zip_file_add(out.get(), name.c_str(), data, 0) < 0) {
-            zip_source_free(data);
+        zip_source_t* source = zip_source_buffer(out.get(), data.data(), data.size(), 0);
+        if (zip_file_add(out.get(), name.c_str(), source, 0) < 0) {
+            zip_source_free(source);
             return false;
         }
     }
