@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cli/DocumentList.h"
+#include "core/JobSettings.h"
+#include "engine/word/WordApi.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace cli {
+
+enum class Outcome { Changed, Failed, Protected, Skipped };
+
+struct DocumentResult {
+    Outcome outcome = Outcome::Changed;
+    QStringList messages; // one line each, without the document's path
+};
+
+// Where the result of `source` goes, as the window's run works it out: the output folder
+// plus the file name, or the source itself.
+QString targetPath(const core::JobSettings& job, const QString& source);
+
+// One document through the font change pass, on an automation instance of the caller's.
+// The outcome follows what the pass reported: an error report means failed, the
+// protection message protected, silence changed.
+DocumentResult processDocument(word::Automation& automation, const core::JobSettings& job, const Document& document);
+
+// Positions (from 0) of the documents that must run one after the other because they
+// share a file: one's source or target is another's source or target (a document listed
+// twice, two sources with the same file name going to one folder). Each group is in
+// input order and the groups are ordered by their first document, so the result of a
+// run does not depend on how many run at once.
+QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& job);
+
+// Runs every document with `workers` threads, each with an automation instance of its
+// own. `finished` is called on the calling thread once per document as it completes.
+void runBatch(const QList<Document>& documents, const core::JobSettings& job, int workers,
+              const std::function<void(int index, const DocumentResult& result)>& finished);
+
+} // namespace cli

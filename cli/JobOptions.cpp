@@ -1,0 +1,177 @@
+#include "cli/JobOptions.h"
+
+#include "cli/CommandLine.h"
+#include "core/ErrorReport.h"
+#include "core/Guard.h"
+#include "engine/SizePieces.h"
+#include "filelist/PathHelpers.h"
+#include "job/JobSettingsCommands.h"
+#include "job/JobSettingsStore.h"
+#include "job/SettingsPanel.h"
+#include "job/SizeConditions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace cli {
+
+namespace {
+
+// The window's controls as the restore fills them, kept in a plain job value. Where
+// results go is never taken from the store: the command line always says it.
+class StoredJobPanel : public job::SettingsPanel {
+public:
+    explicit StoredJobPanel(core::JobSettings& job) : m_job(job) {}
+
+    void setFontNameText(const QString& text) override { m_job.fontName = text; }
+    void setFontSizeText(const QString& text) override { m_job.fontSize = text; }
+    quint32 swatchColor() const override { return m_job.fontColor; }
+    void setSwatchColor(quint32 color) override { m_job.fontColor = color; }
+    void setCheckTicked(int box, bool ticked) override { *checkField(box) = ticked; }
+    void selectSizeMode(core::SizeMode mode) override { m_job.sizeMode = mode; }
+    void setOutputFolderText(const QString&) override {}
+    void setSaveToChosenFolder(bool) override {}
+    void setSaveBesideOriginal(bool) override {}
+    void setConditionsEnabled(bool) override {}
+    void setFixedSizeEnabled(bool) override {}
+
+private:
+    bool* checkField(int box)
+    {
+        bool* const fields[] = {&m_job.changeBody,     &m_job.changeHeader,   &m_job.changeFooter,
+                                &m_job.changeFontName, &m_job.changeFontSize, &m_job.changeFontColor};
+        return fields[box - 1];
+    }
+
+    core::JobSettings& m_job;
+};
+
+void applyParts(const QStringList& parts, core::JobSettings& job)
+{
+    job.changeBody = parts.contains(QLatin1String("body"));
+    job.changeHeader = parts.contains(QLatin1String("header"));
+    job.changeFooter = parts.contains(QLatin1String("footer"));
+}
+
+// The output folder as the window keeps it: absolute, with a trailing separator.
+QString outputFolderText(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) + filelist::separator();
+}
+
+} // namespace
+
+QString fontSizeProblem(const QString& size)
+{
+    // The window's size box turns anything that is not a number into "12"; here it is refused.
+    return job::fontSizeAfterEditing(size) == size && !size.trimmed().isEmpty()
+               ? QString()
+               : QStringLiteral("%1 is not a font size").arg(size);
+}
+
+QString ruleProblem(const QString& rule)
+{
+    const QStringList sides = rule.split(u':');
+    if (sides.size() != 2 || sides[0].isEmpty() || sides[1].isEmpty()) {
+        return QStringLiteral("%1 is not FROM:TO").arg(rule);
+    }
+    // The pass splits a condition at every comma, so a size written with one would
+    // silently become two sizes.
+    const QStringList pieces = engine::sizePieces(conditionOf(rule));
+    if (pieces.size() != 2) {
+        return QStringLiteral("%1: a size must not contain \",\"").arg(rule);
+    }
+    for (int index = 0; index < 2; ++index) {
+        try {
+            engine::sizePiece(pieces, index);
+        } catch (const core::Failure& failure) {
+            return QStringLiteral("%1: %2 is not a font size (%3)").arg(rule, pieces[index], failure.description());
+        }
+    }
+    return {};
+}
+
+QString colorProblem(const QString& color)
+{
+    static const QRegularExpression rrggbb(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
+    return rrggbb.match(color).hasMatch() ? QString() : QStringLiteral("%1 is not a colour RRGGBB").arg(color);
+}
+
+QString conditionOf(const QString& rule)
+{
+    const qsizetype colon = rule.indexOf(u':');
+    return job::conditionText(rule.left(colon), rule.mid(colon + 1));
+}
+
+quint32 colorValue(const QString& color)
+{
+    const quint32 rgb = QStringView(color).right(6).toUInt(nullptr, 16);
+    const quint32 red = (rgb >> 16) & 0xFF;
+    const quint32 green = (rgb >> 8) & 0xFF;
+    const quint32 blue = rgb & 0xFF;
+    return (blue << 16) | (green << 8) | red;
+}
+
+core::JobSettings storedJobSettings(const core::Settings& settings, core::Dialogs& dialogs)
+{
+    core::JobSettings job;
+    StoredJobPanel panel(job);
+    core::Guard startUp(dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
+    job::restoreJobSettings(startUp, settings, panel);
+    return job;
+}
+
+bool applyOptions(const Options& options, core::JobSettings& job, QString* error)
+{
+    if (!options.fromSettings) {
+        job.changeFontName = false;
+        job.changeFontSize = false;
+        job.changeFontColor = false;
+        if (!options.fontName && !options.fontSize && options.rules.isEmpty() && !options.color) {
+            *error = QStringLiteral("Nothing to change: give --font, --size, --rule or --color (or --from-settings)");
+            return false;
+        }
+    }
+    if (options.fontName) {
+        job.changeFontName = true;
+        job.fontName = *options.fontName;
+    }
+    if (options.fontSize) {
+        job.changeFontSize = true;
+        job.sizeMode = core::SizeMode::Fixed;
+        job.fontSize = *options.fontSize;
+    }
+    if (!options.rules.isEmpty()) {
+        job.changeFontSize = true;
+        job.sizeMode = core::SizeMode::Conditional;
+    }
+    for (const QString& rule : options.rules) {
+        job.sizeConditions << conditionOf(rule);
+    }
+    if (options.color) {
+        job.changeFontColor = true;
+        job.fontColor = colorValue(*options.color);
+    }
+    if (options.parts) {
+        applyParts(*options.parts, job);
+    }
+    // With no conditions the pass would open nothing and save nothing.
+    if (job.sizeMode == core::SizeMode::Conditional && job.sizeConditions.isEmpty()) {
+        *error = QStringLiteral("The stored job changes sizes by conditions, which are not stored: give them with "
+                                "--rule, or give --size");
+        return false;
+    }
+    if (options.inPlace) {
+        job.saveMode = core::SaveMode::BesideOriginal;
+    } else if (options.outputFolder && !options.outputFolder->isEmpty()) {
+        job.saveMode = core::SaveMode::ToChosenFolder;
+        job.outputFolder = outputFolderText(*options.outputFolder);
+    } else {
+        *error = QStringLiteral("Say where results go: --out DIR or --in-place");
+        return false;
+    }
+    return true;
+}
+
+} // namespace cli

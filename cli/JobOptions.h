@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/JobSettings.h"
+
+#include <QString>
+
+namespace core {
+class Dialogs;
+class Settings;
+} // namespace core
+
+namespace cli {
+
+struct Options;
+
+// Why a value cannot be used, or empty text when it can.
+QString fontSizeProblem(const QString& size);
+QString ruleProblem(const QString& rule);   // "FROM:TO"
+QString colorProblem(const QString& color); // "RRGGBB" or "#RRGGBB"
+
+// "FROM:TO" as the conditions list holds it: "If font is FROM, make it TO".
+QString conditionOf(const QString& rule);
+// "RRGGBB" as the 0x00BBGGRR value the pass hands on.
+quint32 colorValue(const QString& color);
+
+// The job as the window last stored it, read through the window's own restore; a stored
+// value that does not convert is reported to `dialogs` and keeps its default. Size
+// conditions are never stored, so the result has none.
+core::JobSettings storedJobSettings(const core::Settings& settings, core::Dialogs& dialogs);
+
+// Puts the options into `job`: each option given switches its change on and sets its
+// value, and --out or --in-place says where results go. False, with *error set, for a
+// job that would change nothing or could not run.
+bool applyOptions(const Options& options, core::JobSettings& job, QString* error);
+
+} // namespace cli

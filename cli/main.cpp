@@ -1,0 +1,119 @@
+#include "cli/BatchRunner.h"
+#include "cli/CommandLine.h"
+#include "cli/DocumentList.h"
+#include "cli/JobOptions.h"
+#include "cli/Progress.h"
+#include "cli/ReportLog.h"
+#include "core/Settings.h"
+#include "engine/WordChecks.h"
+#include "engine/docx/NativeAutomation.h"
+#include "filelist/PathHelpers.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+}
+
+int usageError(const QString& message)
+{
+    printLine(stderr, message);
+    printLine(stderr, QStringLiteral("Run with --help for more information."));
+    return cli::kUsageError;
+}
+
+// The job the command line asks for; false after printing a usage error.
+bool buildJob(const cli::Options& options, core::JobSettings& job, int* exitStatus)
+{
+    if (options.fromSettings) {
+        const core::Settings settings; // the window's store, only read
+        cli::ReportLog reports;
+        job = cli::storedJobSettings(settings, reports);
+        for (const cli::ReportLog::Report& report : reports.reports()) {
+            printLine(stderr, QStringLiteral("stored settings: ") + cli::oneLine(report.text));
+        }
+    }
+    QString error;
+    if (!cli::applyOptions(options, job, &error)) {
+        *exitStatus = usageError(error);
+        return false;
+    }
+    if (job.saveMode == core::SaveMode::ToChosenFolder && !filelist::IsDirectory(job.outputFolder)) {
+        *exitStatus = usageError(QStringLiteral("Folder does not exist. Please select another folder."));
+        return false;
+    }
+    return true;
+}
+
+int listDocuments(const QList<cli::Document>& documents)
+{
+    int status = cli::kAllChanged;
+    for (const cli::Document& document : documents) {
+        if (document.skipReason.isEmpty()) {
+            printLine(stdout, document.source);
+        } else {
+            printLine(stderr, document.source + QStringLiteral(": ") + document.skipReason);
+            status = cli::kSomeNotChanged;
+        }
+    }
+    return status;
+}
+
+// True when the run must not start; the question is printed with the answer it got.
+bool stopForRunningWordProcessor(bool yes)
+{
+    docx::NativeAutomation automation;
+    cli::ReportLog question(yes ? core::Answer::Yes : core::Answer::No);
+    const bool stop = engine::CheckRunningWord(automation, question);
+    for (const cli::ReportLog::Report& report : question.reports()) {
+        printLine(stderr, cli::oneLine(report.text));
+        printLine(stderr, stop ? QStringLiteral("No: the run stops. Give --yes to go on anyway.")
+                               : QStringLiteral("Yes (--yes): the run goes on."));
+    }
+    return stop;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Takes the user's locale for numbers, as the window does.
+    QCoreApplication application(argc, argv);
+    const cli::ParsedCommandLine parsed = cli::parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        return parsed.exitStatus;
+    }
+    const cli::Options& options = *parsed.options;
+
+    core::JobSettings job;
+    int status = cli::kAllChanged;
+    if (!options.list && !buildJob(options, job, &status)) {
+        return status;
+    }
+
+    const cli::DocumentList list = cli::collectDocuments(options.paths, options.extension);
+    for (const QString& report : list.reports) {
+        printLine(stderr, report);
+    }
+    if (options.list) {
+        return listDocuments(list.documents);
+    }
+    if (list.documents.isEmpty()) {
+        printLine(stderr, QStringLiteral("No files added."));
+        return cli::kSomeNotChanged;
+    }
+    if (stopForRunningWordProcessor(options.yes)) {
+        return cli::kSomeNotChanged;
+    }
+
+    cli::Progress progress(list.documents, stderr, ::isatty(::fileno(stderr)) == 1);
+    cli::runBatch(list.documents, job, options.jobs,
+                  [&](int index, const cli::DocumentResult& result) { progress.finished(index, result); });
+    progress.finish();
+    return progress.exitStatus();
+}
