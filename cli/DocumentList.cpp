@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace cli {
 
@@ -46,6 +47,14 @@ QString skipReasonOf(const QString& path)
 DocumentList collectDocuments(const QStringList& paths, const QString& extension)
 {
     DocumentList result;
+    // As in the window's run, a document met again is already done.
+    QSet<QString> listed;
+    auto add = [&](const QString& source, const QString& skipReason) {
+        if (!listed.contains(source)) {
+            listed.insert(source);
+            result.documents.append({source, skipReason});
+        }
+    };
     for (const QString& given : paths) {
         const QString path = absolutePath(given);
         if (filelist::IsDirectory(path)) {
@@ -53,15 +62,15 @@ DocumentList collectDocuments(const QStringList& paths, const QString& extension
             ReportLog scanReports;
             filelist::AddFolderTree(found, path, QStringLiteral("*.") + extension, scanReports);
             for (const QString& document : found.paths()) {
-                result.documents.append({document, {}});
+                add(document, {});
             }
             for (const ReportLog::Report& report : scanReports.reports()) {
                 result.reports << path + QStringLiteral(": ") + oneLine(report.text);
             }
         } else if (filelist::CanOpenFile(path)) {
-            result.documents.append({path, {}});
+            add(path, {});
         } else {
-            result.documents.append({path, skipReasonOf(path)});
+            add(path, skipReasonOf(path));
         }
     }
     return result;

@@ -19,7 +19,8 @@ struct DocumentList {
 
 // The documents the paths name, in the order given: a file as it is, a folder expanded
 // with the window's folder scan (itself first, then its subfolders level by level) for
-// "*." + extension. Paths are made absolute, as the window's list holds them.
+// "*." + extension. Paths are made absolute, as the window's list holds them; a path
+// met again is left out.
 DocumentList collectDocuments(const QStringList& paths, const QString& extension);
 
 } // namespace cli
