@@ -5,15 +5,26 @@
 #include "app/PickComboBox.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
+#include "app/Samples.h"
+#include "app/Skin.h"
+#include "core/AppTitle.h"
+#include "core/ErrorReport.h"
+#include "core/Guard.h"
 #include "core/Settings.h"
+#include "engine/FontList.h"
+#include "engine/WordChecks.h"
 #include "filelist/ListCommands.h"
+#include "filelist/PathHelpers.h"
 #include "job/FolderPicker.h"
 #include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +32,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <array>
+#include <cstdlib>
 
 namespace app {
 
@@ -45,15 +57,27 @@ QFont buttonFont()
     return font;
 }
 
-// A list in report view: one column with its heading and designed width.
-void setUpReportColumn(QTreeWidget* list, const QString& heading, int width)
+// A list in report view gets its one column with its heading.
+void addReportColumn(QTreeWidget* list, const QString& heading)
 {
     list->setRootIsDecorated(false);
     list->setColumnCount(1);
     list->setHeaderLabels({heading});
     list->header()->setStretchLastSection(false);
-    list->setColumnWidth(0, width);
 }
+
+// Adding an entry leaves the box's text as it was; the restore sets it later.
+void appendKeepingText(PickComboBox* box, const QString& entry)
+{
+    const QString shown = box->currentText();
+    box->addItem(entry);
+    box->setEditText(shown);
+}
+
+const QStringList kFontSizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("28"),
+                                QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
 
 // The window, its frames, options, check boxes and labels each carry a white background
 // of their own, which a skin may later change control by control. Only the window and
@@ -87,8 +111,16 @@ void clearOption(QRadioButton* option)
 
 } // namespace
 
-Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_settings(settings), m_twips(screen()->logicalDotsPerInchX())
+void endProcessNow()
+{
+    std::_Exit(EXIT_SUCCESS);
+}
+
+Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, word::Automation& automation, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_settings(settings),
+      m_automation(automation), m_surroundings{QCoreApplication::applicationDirPath(), endProcessNow,
+                                               openFolderInFileManager},
+      m_twips(screen()->logicalDotsPerInchX()), m_engine(automation, dialogs), m_batchRun(*this, m_engine, dialogs)
 {
     setupWindow();
     setupFileList();
@@ -97,7 +129,6 @@ Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent)
     setupSizeOptions();
     setupSaveOptions();
     setupRunControls();
-    setupListContents();
     connectHandlers();
     setupPointerRule();
 }
@@ -218,22 +249,50 @@ void Form1::setupRunControls()
     ProgressBar1->setText(QStringLiteral("Progress Bar"));
 }
 
-void Form1::setupListContents()
+void Form1::Form_Load()
 {
-    setUpReportColumn(ListView1, QStringLiteral(" Word File(s)"), m_twips.toPixels(7000));
-    setUpReportColumn(ListView2, QStringLiteral(" Condition(s)"), m_twips.toPixels(5000));
-    fillFontNames();
-    Combo1->addItems({QStringLiteral("Arial"), QStringLiteral("New Times Roman")});
-    Combo2->addItems({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-                      QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                      QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("28"),
-                      QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
-    // Filling the boxes selects their first entry; the restore sets their text.
-    Combo1->setEditText(QString());
-    Combo2->setEditText(QString());
+    core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
+    const QString& folder = m_surroundings.applicationFolder;
+    g.step(100, [&] { ApplySkin(*this, folder); });
+    if (g.test(102, [&] { return filelist::FileExists(handPointerPath(folder)); })) {
+        g.step(104, [&] { m_pointerRule->setHandPointer(loadPointer(handPointerPath(folder))); });
+    }
+    g.step(106, [&] {
+        if (m_settings.read(QString::fromLatin1(kSnapshotKey), QString()).isEmpty()) {
+            RecordSampleFiles(m_settings, folder, [this] { yield(); });
+        }
+    });
+    g.step(124, [&] {
+        setWindowTitle(QString::fromLatin1(core::kProductName));
+        setWindowIcon(QIcon(QStringLiteral(":/icons/marrowby.png")));
+        core::applicationTitle(); // ShortenTitle: derived once, here
+    });
+    g.step(126, [&] { addReportColumn(ListView1, QStringLiteral(" Word File(s)")); });
+    g.step(128, [&] { ListView1->setColumnWidth(0, m_twips.toPixels(7000)); });
+    g.step(130, [&] { addReportColumn(ListView2, QStringLiteral(" Condition(s)")); });
+    g.step(132, [&] { ListView2->setColumnWidth(0, m_twips.toPixels(5000)); });
+    g.step(134, [&] {
+        engine::GetFonts(m_automation, m_dialogs, [this](const QString& name) { appendKeepingText(Combo1, name); });
+    });
+    g.step(136, [&] { appendKeepingText(Combo1, QStringLiteral("Arial")); });
+    g.step(138, [&] { appendKeepingText(Combo1, QStringLiteral("New Times Roman")); });
+    for (int i = 0; i < kFontSizes.size(); ++i) {
+        g.step(140 + 2 * i, [&] { appendKeepingText(Combo2, kFontSizes[i]); });
+    }
+    job::restoreJobSettings(g, m_settings, *this);
+    g.step(200, [&] { engine::CheckWordInstalled(m_automation, m_dialogs, m_surroundings.endProcess); });
 }
 
-void Form1::fillFontNames() {}
+void Form1::Form_Unload()
+{
+    m_surroundings.endProcess();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
 
 void Form1::connectHandlers()
 {
@@ -344,9 +403,39 @@ core::JobSettings Form1::currentJobSettings() const
     return job;
 }
 
-// Wired by the samples and batch-run work.
-void Form1::PushButton1_Click() {}
-void Form1::PushButton7_Click() {}
+void Form1::PushButton1_Click()
+{
+    core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")));
+    g.step(100, [&] {
+        LoadSamples(*ListView1, {m_settings, m_dialogs, m_surroundings.applicationFolder, m_surroundings.openFolder,
+                                 [this] { yield(); }});
+    });
+}
+
+void Form1::PushButton7_Click()
+{
+    m_batchRun.RunBatch();
+}
+
+filelist::FileList& Form1::fileList()
+{
+    return *ListView1;
+}
+
+void Form1::setProgressValue(int percent)
+{
+    ProgressBar1->setValue(percent);
+}
+
+void Form1::setProgressText(const QString& text)
+{
+    ProgressBar1->setText(text);
+}
+
+void Form1::yield()
+{
+    QCoreApplication::processEvents();
+}
 
 void Form1::PushButton3_Click()
 {
@@ -376,7 +465,9 @@ void Form1::PushButton11_Click()
 
 bool Form1::isBusy() const
 {
-    return cursor().shape() == Qt::WaitCursor;
+    // A folder scan started during a run puts the normal pointer back when it ends; the
+    // list must still not be cleared under the run.
+    return cursor().shape() == Qt::WaitCursor || m_batchRun.isUnderWay();
 }
 
 void Form1::setBusyPointer(bool busy)
@@ -386,11 +477,11 @@ void Form1::setBusyPointer(bool busy)
 
 void Form1::setupPointerRule()
 {
-    auto* rule = new PointerRule(this, [this] { return isBusy(); });
-    rule->showHandOver({PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7,
-                        PushButton8, PushButton9, PushButton10, PushButton11});
-    rule->showDefaultOver({this, Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Check1, Option3, Option4, Picture1,
-                           ListView1->viewport(), ListView2->viewport()});
+    m_pointerRule = new PointerRule(this, [this] { return isBusy(); });
+    m_pointerRule->showHandOver({PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6,
+                                 PushButton7, PushButton8, PushButton9, PushButton10, PushButton11});
+    m_pointerRule->showDefaultOver({this, Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Check1, Option3, Option4,
+                                    Picture1, ListView1->viewport(), ListView2->viewport()});
 }
 
 void Form1::PushButton2_Click()

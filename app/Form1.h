@@ -2,10 +2,13 @@
 
 #include "app/Layout.h"
 #include "core/JobSettings.h"
+#include "job/AutomationEngine.h"
+#include "job/BatchRun.h"
 #include "job/SettingsPanel.h"
 #include "job/SizeConditions.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -20,32 +23,58 @@ class Dialogs;
 class Settings;
 } // namespace core
 
+namespace word {
+class Automation;
+}
+
 namespace app {
 
 class ColorSwatch;
 class FileListView;
 class PickComboBox;
+class PointerRule;
 class ProgressBar;
+
+// Ends the process on the spot: no question, nothing saved (every setting is already in
+// the store), no waiting for work under way.
+[[noreturn]] void endProcessNow();
+
+// What the window takes from the process it runs in; tests replace each part.
+struct Surroundings {
+    // The folder of the running program, which holds the samples and the side files.
+    QString applicationFolder;
+    // Must not return.
+    std::function<void()> endProcess = endProcessNow;
+    // Shows a folder in the desktop's file manager.
+    std::function<void(const QString& folder)> openFolder;
+};
 
 // The main window. Its controls keep their designer names, as object names and as
 // members; its handlers are named after control and event and hand the work to job/.
 // The job settings live in the controls themselves: nothing is cached, and whoever
 // needs a value reads the control.
-class Form1 : public QWidget, public job::SettingsPanel, public job::ConditionsPanel {
+class Form1 : public QWidget, public job::SettingsPanel, public job::ConditionsPanel, public job::BatchWindow {
     Q_OBJECT
 
 public:
-    Form1(core::Dialogs& dialogs, core::Settings& settings, QWidget* parent = nullptr);
+    // The automation is the word-processor back end for the font list, the start-up
+    // check and the runs; it must outlive the window.
+    Form1(core::Dialogs& dialogs, core::Settings& settings, word::Automation& automation, QWidget* parent = nullptr);
 
-    // Start-up hook: the font names the word processor reports, appended to Combo1
-    // before the two fixed entries. Empty until the engine provides them.
-    void fillFontNames();
+    void setSurroundings(Surroundings surroundings) { m_surroundings = std::move(surroundings); }
+
+    // Start-up, before the window is shown: skin and hand pointer, the samples record,
+    // caption and icon, list columns, font names and sizes, the stored settings, and
+    // last the word-processor check, which may end the process.
+    void Form_Load();
+    // Closing the window ends the process at once, even during a run.
+    void Form_Unload();
 
     // The job settings as the controls say now, conditions included, for one document.
     core::JobSettings currentJobSettings() const;
 
-    // The window is busy while it shows the busy pointer; long work sets it and takes it
-    // away again (false gives the default pointer).
+    // The window is busy while it shows the busy pointer, and for the whole of a run;
+    // long work sets the pointer and takes it away again (false gives the default pointer).
     bool isBusy() const;
     void setBusyPointer(bool busy);
 
@@ -100,6 +129,14 @@ public:
     void removeCondition(int position) override;
     void clearConditions() override;
 
+    // job::BatchWindow
+    filelist::FileList& fileList() override;
+    core::JobSettings jobSettings() const override { return currentJobSettings(); }
+    void setProgressValue(int percent) override;
+    void setProgressText(const QString& text) override;
+    void showBusyPointer(bool busy) override { setBusyPointer(busy); }
+    void yield() override;
+
     FileListView* ListView1 = nullptr;
     QPushButton* PushButton3 = nullptr;
     QPushButton* PushButton6 = nullptr;
@@ -137,6 +174,9 @@ public:
     QPushButton* PushButton7 = nullptr;
     ProgressBar* ProgressBar1 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void setupWindow();
     void setupFileList();
@@ -145,7 +185,6 @@ private:
     void setupSizeOptions();
     void setupSaveOptions();
     void setupRunControls();
-    void setupListContents();
     void connectHandlers();
     void setupPointerRule();
 
@@ -157,7 +196,12 @@ private:
 
     core::Dialogs& m_dialogs;
     core::Settings& m_settings;
+    word::Automation& m_automation;
+    Surroundings m_surroundings;
     Twips m_twips;
+    PointerRule* m_pointerRule = nullptr;
+    job::AutomationEngine m_engine;
+    job::BatchRun m_batchRun;
 };
 
 } // namespace app

@@ -43,7 +43,7 @@ bool PointerRule::eventFilter(QObject* watched, QEvent* event)
     if (widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         return false;
     }
-    m_window->setCursor(m_buttons.contains(widget) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_window->setCursor(m_buttons.contains(widget) ? m_hand : QCursor(Qt::ArrowCursor));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QObject>
 #include <QWidgetList>
 #include <functional>
@@ -17,6 +18,8 @@ public:
 
     void showHandOver(const QWidgetList& buttons);
     void showDefaultOver(const QWidgetList& widgets);
+    // The pointer shown over the buttons; the platform's hand until a pointer file is loaded.
+    void setHandPointer(const QCursor& pointer) { m_hand = pointer; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -27,6 +30,7 @@ private:
     QWidget* m_window;
     std::function<bool()> m_isBusy;
     QWidgetList m_buttons;
+    QCursor m_hand{Qt::PointingHandCursor};
 };
 
 } // namespace app

@@ -1,10 +1,7 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
-#include "core/AppTitle.h"
-#include "core/ErrorReport.h"
-#include "core/Guard.h"
 #include "core/Settings.h"
-#include "job/JobSettingsStore.h"
+#include "engine/docx/NativeAutomation.h"
 
 #include <QApplication>
 
@@ -13,14 +10,10 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     app::QtDialogs dialogs;
     core::Settings settings;
-    app::Form1 window(dialogs, settings);
+    docx::NativeAutomation automation;
+    app::Form1 window(dialogs, settings, automation);
     dialogs.setParentWindow(&window);
-    window.setWindowTitle(QString::fromLatin1(core::kProductName));
-
-    // The settings part of start-up; the rest of the start-up order comes later.
-    core::Guard startUp(dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
-    job::restoreJobSettings(startUp, settings, window);
-
+    window.Form_Load();
     window.show();
     return application.exec();
 }

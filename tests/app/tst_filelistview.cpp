@@ -1,4 +1,5 @@
 #include "../filelist/TreeFixture.h"
+#include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
 #include "app/Form1.h"
@@ -238,7 +239,8 @@ struct Window {
     QTemporaryDir home;
     core::Settings settings{home.filePath("store.ini")};
     testsupport::ScriptedDialogs dialogs;
-    app::Form1 form{dialogs, settings};
+    testsupport::RecordingAutomation automation;
+    app::Form1 form{dialogs, settings, automation};
 
     void moveOver(QWidget* widget)
     {

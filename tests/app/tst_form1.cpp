@@ -1,3 +1,4 @@
+#include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
 #include "app/FileListView.h"
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<core::Settings> m_settings;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<testsupport::RecordingAutomation> m_automation;
     std::unique_ptr<app::Form1> m_form;
 };
 
@@ -66,21 +68,24 @@ void TestForm1::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<core::Settings>(m_dir->filePath("store.ini"));
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_form = std::make_unique<app::Form1>(*m_dialogs, *m_settings);
+    m_automation = std::make_unique<testsupport::RecordingAutomation>();
+    m_form = std::make_unique<app::Form1>(*m_dialogs, *m_settings, *m_automation);
+    m_form->setSurroundings({m_dir->path(), [] { QFAIL("the process would end"); }, {}});
 }
 
 void TestForm1::cleanup()
 {
     m_form.reset();
+    m_automation.reset();
     m_dialogs.reset();
     m_settings.reset();
     m_dir.reset();
 }
 
+// Start-up, whose steps 170 to 198 restore the stored settings.
 void TestForm1::restore()
 {
-    core::Guard g(*m_dialogs, core::location("Form1", "Form_Load"));
-    job::restoreJobSettings(g, *m_settings, *m_form);
+    m_form->Form_Load();
 }
 
 void TestForm1::showActive()
@@ -166,6 +171,8 @@ void TestForm1::controls_standWhereDesignedWithTheirCaptions()
 
 void TestForm1::lists_fontsAndRestingBar_areAsDesigned()
 {
+    m_automation->fontNames = {"Zapf", "Arial"};
+    restore();
     QCOMPARE(m_form->size(), QSize(1064, 419)); // 15960 x 6285 twips
 
     QCOMPARE(m_form->ListView1->headerItem()->text(0), QStringLiteral(" Word File(s)"));
@@ -183,10 +190,12 @@ void TestForm1::lists_fontsAndRestingBar_areAsDesigned()
         sizes << m_form->Combo2->itemText(i);
     }
     QCOMPARE(sizes, QString("8 9 10 11 12 14 16 18 20 22 24 28 36 48 72").split(' '));
-    // The word processor's fonts come first; until the engine fills them, only the two fixed ones.
-    QCOMPARE(m_form->Combo1->count(), 2);
-    QCOMPARE(m_form->Combo1->itemText(0), QStringLiteral("Arial"));
-    QCOMPARE(m_form->Combo1->itemText(1), QStringLiteral("New Times Roman"));
+    // The word processor's fonts come first, then the two fixed ones, even when that repeats "Arial".
+    QStringList fonts;
+    for (int i = 0; i < m_form->Combo1->count(); ++i) {
+        fonts << m_form->Combo1->itemText(i);
+    }
+    QCOMPARE(fonts, QStringList({"Zapf", "Arial", "Arial", "New Times Roman"}));
 
     QCOMPARE(m_form->ProgressBar1->value(), 0);
     QCOMPARE(m_form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
@@ -312,9 +321,9 @@ void TestForm1::everySetting_roundTripsThroughTheStoreAsText()
         QCOMPARE(stored(key), text);
     }
 
-    app::Form1 reopened(*m_dialogs, *m_settings);
-    core::Guard g(*m_dialogs, core::location("Form1", "Form_Load"));
-    job::restoreJobSettings(g, *m_settings, reopened);
+    app::Form1 reopened(*m_dialogs, *m_settings, *m_automation);
+    reopened.setSurroundings({m_dir->path(), [] {}, {}});
+    reopened.Form_Load();
     const core::JobSettings job = reopened.currentJobSettings();
 
     QVERIFY(m_dialogs->messages().isEmpty());

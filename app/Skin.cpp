@@ -1,0 +1,99 @@
+#include "app/Skin.h"
+
+#include "core/Guard.h"
+#include "filelist/PathHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QtEndian>
+
+namespace app {
+
+namespace {
+
+QString besideProgram(const QString& applicationFolder, const QString& relativePath)
+{
+    return QDir::toNativeSeparators(applicationFolder + QLatin1Char('/') + relativePath);
+}
+
+void paintButtonFace(QWidget* control)
+{
+    QPalette colors = control->palette();
+    colors.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    control->setPalette(colors);
+}
+
+bool takesSkinColour(const QWidget* control)
+{
+    return qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control) ||
+           qobject_cast<const QGroupBox*>(control) || qobject_cast<const QLabel*>(control);
+}
+
+// A cursor file is an icon directory of type 2 whose entries keep the hot spot where an
+// icon keeps its planes and bit count.
+QPoint hotSpotOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {-1, -1};
+    }
+    const QByteArray head = file.read(14);
+    if (head.size() < 14 || qFromLittleEndian<quint16>(head.constData() + 2) != 2) {
+        return {-1, -1};
+    }
+    return {qFromLittleEndian<quint16>(head.constData() + 10), qFromLittleEndian<quint16>(head.constData() + 12)};
+}
+
+} // namespace
+
+QString skinFilePath(const QString& applicationFolder)
+{
+    return besideProgram(applicationFolder, QStringLiteral("x/o.cjs"));
+}
+
+bool skinFilePresent(const QString& applicationFolder)
+{
+    const QString path = skinFilePath(applicationFolder);
+    const int attributes = filelist::attributeValue(path);
+    return filelist::FileExists(path) &&
+           (attributes & (filelist::kHidden | filelist::kSystem | filelist::kDirectory)) == 0;
+}
+
+void ApplySkin(QWidget& window, const QString& applicationFolder)
+{
+    if (!skinFilePresent(applicationFolder)) {
+        return;
+    }
+    paintButtonFace(&window);
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (takesSkinColour(control)) {
+            paintButtonFace(control);
+        }
+    }
+}
+
+QString handPointerPath(const QString& applicationFolder)
+{
+    return besideProgram(applicationFolder, QStringLiteral("HAND-M.CUR"));
+}
+
+QCursor loadPointer(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        throw core::Failure(
+            QStringLiteral("The pointer image %1 cannot be loaded: %2").arg(path, reader.errorString()));
+    }
+    const QPoint hotSpot = hotSpotOf(path);
+    return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCursor>
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+// The skin file beside the program: application folder + "/x/o.cjs".
+QString skinFilePath(const QString& applicationFolder);
+// True when the skin file is there as a plain file: hidden and system files and
+// folders of that name do not count.
+bool skinFilePresent(const QString& applicationFolder);
+
+// With the skin file present, the window and its frames, options, check boxes and
+// labels take the platform's button-face colour instead of their white; without it
+// nothing changes. The skin component that would paint them does not exist here.
+void ApplySkin(QWidget& window, const QString& applicationFolder);
+
+// The hand pointer file beside the program: application folder + "/HAND-M.CUR".
+QString handPointerPath(const QString& applicationFolder);
+
+// The pointer in a Windows cursor file, with the hot spot the file gives. Throws
+// core::Failure when the file cannot be read as a pointer image.
+QCursor loadPointer(const QString& path);
+
+} // namespace app

@@ -1,0 +1,52 @@
+#include "job/AutomationEngine.h"
+
+#include "engine/ChangeFont.h"
+#include "engine/WordChecks.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <exception>
+#include <memory>
+
+namespace job {
+
+void runOnWorkerThread(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop waiting;
+    // finished() is delivered through the event loop below, so it cannot be missed even
+    // when the work ends before the loop starts.
+    QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    waiting.exec();
+    // The loop also ends when the application quits; the work must still finish before
+    // what it refers to goes away.
+    worker->wait();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+AutomationEngine::AutomationEngine(word::Automation& automation, core::Dialogs& dialogs)
+    : m_automation(automation), m_dialogs(dialogs)
+{
+}
+
+bool AutomationEngine::checkRunningWord()
+{
+    return engine::CheckRunningWord(m_automation, m_dialogs);
+}
+
+void AutomationEngine::changeFont(const core::JobSettings& settings, const QString& source, const QString& target)
+{
+    runOnWorkerThread([&] { engine::ChangeFont(m_automation, m_dialogs, settings, source, target); });
+}
+
+} // namespace job
