@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (and the sanitizers) in build-fuzz and runs
-# each for a while (default 60 seconds), seeded from the document corpus read in place.
+# each for a while (default 60 seconds). A target with a folder of its own seeds in
+# tests/fuzz/seeds/<target> starts from those (and from tests/fuzz/<target>.dict);
+# the others are seeded from the document corpus, read in place.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,20 +14,27 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
     -DMARROWBY_FUZZ=ON -DMARROWBY_SANITIZE=ON -DMARROWBY_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets --parallel "$(nproc)"
 
-seeds=()
-for folder in "$corpus/docx" "$corpus/docx/bad"; do
-    [ -d "$folder" ] && seeds+=("$folder")
-done
 mkdir -p "$build/fuzz-artifacts"
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
+    name=$(basename "$target")
+    seeds=()
+    options=()
+    if [ -d "$here/tests/fuzz/seeds/$name" ]; then
+        seeds+=("$here/tests/fuzz/seeds/$name")
+    else
+        for folder in "$corpus/docx" "$corpus/docx/bad"; do
+            [ -d "$folder" ] && seeds+=("$folder")
+        done
+    fi
+    [ -f "$here/tests/fuzz/$name.dict" ] && options+=("-dict=$here/tests/fuzz/$name.dict")
     # New inputs go to a scratch folder (libFuzzer writes only to the first one); the
     # seed folders are only read.
     scratch=$(mktemp -d)
-    echo "== $(basename "$target") for ${seconds}s"
+    echo "== $name for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-        -artifact_prefix="$build/fuzz-artifacts/" "$scratch" "${seeds[@]}" || status=$?
+        -artifact_prefix="$build/fuzz-artifacts/$name-" "${options[@]}" "$scratch" "${seeds[@]}" || status=$?
     rm -rf "$scratch"
 done
 exit "$status"

@@ -9,6 +9,9 @@ namespace docx {
 
 namespace {
 
+struct ConfigDestroy {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
 struct PatternDestroy {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
@@ -24,7 +27,9 @@ struct FontSetDestroy {
 std::vector<std::string> installedFontFamilies()
 {
     std::vector<std::string> families;
-    if (!FcInit()) {
+    // A configuration of our own: the process-wide one belongs to the GUI toolkit.
+    std::unique_ptr<FcConfig, ConfigDestroy> config(FcInitLoadConfigAndFonts());
+    if (!config) {
         return families;
     }
     std::unique_ptr<FcPattern, PatternDestroy> pattern(FcPatternCreate());
@@ -32,7 +37,7 @@ std::vector<std::string> installedFontFamilies()
     if (!pattern || !objects) {
         return families;
     }
-    std::unique_ptr<FcFontSet, FontSetDestroy> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    std::unique_ptr<FcFontSet, FontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
     if (!fonts) {
         return families;
     }

@@ -62,12 +62,10 @@ Names::Names(pugi::xml_node root)
         }
     }
     // Only the default namespace is WordprocessingML: elements go unprefixed, and
-    // attributes need a prefix of their own.
+    // attributes need a prefix of their own, declared once one is written.
     m_elementPrefix.clear();
-    if (!root.attribute("xmlns:w")) {
-        root.append_attribute("xmlns:w") = root.attribute("xmlns").value();
-    }
     m_prefixes[static_cast<int>(Ns::W)].emplace_back("w");
+    m_undeclaredRoot = root;
 }
 
 std::string_view Names::local(const char* qualifiedName, Ns ns) const
@@ -111,6 +109,12 @@ std::string Names::element(std::string_view localName) const
 
 std::string Names::attributeName(std::string_view localName) const
 {
+    if (m_undeclaredRoot) {
+        if (!m_undeclaredRoot.attribute("xmlns:w")) {
+            m_undeclaredRoot.append_attribute("xmlns:w") = m_undeclaredRoot.attribute("xmlns").value();
+        }
+        m_undeclaredRoot = {};
+    }
     return m_attributePrefix + std::string(localName);
 }
 

@@ -37,6 +37,7 @@ private:
     std::vector<std::string> m_prefixes[3]; // "" stands for the default namespace
     std::string m_elementPrefix = "w:";
     std::string m_attributePrefix = "w:";
+    mutable pugi::xml_node m_undeclaredRoot; // where "w:" still has to be declared
 };
 
 // The local part of any qualified name.
