@@ -69,13 +69,21 @@ std::vector<char> packageWith(const std::uint8_t* document, std::size_t size)
         zip_source_free(buffer.get());
         return bytes;
     }
+    // Stored, not deflated: compressing the fixed parts anew would cost more than the run.
+    const auto add = [&](const char* name, const void* data, std::size_t length) {
+        zip_source_t* source = zip_source_buffer(archive, data, length, 0);
+        const zip_int64_t index = source ? zip_file_add(archive, name, source, 0) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            return false;
+        }
+        return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
+    };
     bool added = true;
     for (const Part& part : fixedParts) {
-        zip_source_t* source = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
-        added = added && source && zip_file_add(archive, part.name, source, 0) >= 0;
+        added = added && add(part.name, part.data.data(), part.data.size());
     }
-    zip_source_t* source = zip_source_buffer(archive, document, size, 0);
-    added = added && source && zip_file_add(archive, "word/document.xml", source, 0) >= 0;
+    added = added && add("word/document.xml", document, size);
     if (!added || zip_close(archive) != 0) {
         zip_discard(archive);
         return bytes;
