@@ -3,6 +3,8 @@
 #include "engine/ChangeFont.h"
 #include "engine/WordChecks.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <exception>
@@ -26,9 +28,11 @@ void runOnWorkerThread(const std::function<void()>& work)
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     waiting.exec();
-    // The loop also ends when the application quits; the work must still finish before
-    // what it refers to goes away.
-    worker->wait();
+    // The loop also ends early when the application quits. The work must still finish
+    // before what it refers to goes away, and a dialog it shows needs the events handled.
+    while (!worker->wait(QDeadlineTimer(20))) {
+        QCoreApplication::processEvents();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
