@@ -58,7 +58,9 @@ Status Package::open(std::vector<char> bytes)
         zip_error_fini(&error);
         return Status::failure("the package cannot be read (" + text + ")");
     }
-    m_archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // No ZIP_CHECKCONS: Office pads local headers with extra fields that the central
+    // directory lacks, which that check takes for damage.
+    m_archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY, &error));
     if (!m_archive) {
         const std::string text = zipErrorText(&error);
         zip_error_fini(&error);

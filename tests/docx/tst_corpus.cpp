@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <pugixml.hpp>
@@ -24,6 +25,25 @@ const char* const newColorText = "996633";
 QString corpusFolder()
 {
     return qEnvironmentVariable("MARROWBY_CORPUS");
+}
+
+// The corpus's manifest says which files are sound packages ("ok"); those must open.
+QSet<QString> soundFiles()
+{
+    QSet<QString> sound;
+    QFile manifest(corpusFolder() + "/MANIFEST.tsv");
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return sound;
+    }
+    const int fileColumn = 0;
+    const int statusColumn = 6;
+    while (!manifest.atEnd()) {
+        const QList<QByteArray> fields = manifest.readLine().split('\t');
+        if (fields.size() > statusColumn && fields[statusColumn] == "ok") {
+            sound.insert(QString::fromUtf8(fields[fileColumn]));
+        }
+    }
+    return sound;
 }
 
 QByteArray hashOf(const QString& path)
@@ -115,18 +135,21 @@ private slots:
 void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("mustOpen");
     if (corpusFolder().isEmpty()) {
         QSKIP("MARROWBY_CORPUS is not set");
     }
+    const QSet<QString> sound = soundFiles();
     const QDir folder(corpusFolder() + "/docx");
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        QTest::newRow(name.toUtf8().constData()) << folder.filePath(name);
+        QTest::newRow(name.toUtf8().constData()) << folder.filePath(name) << sound.contains("docx/" + name);
     }
 }
 
 void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
 {
     QFETCH(QString, source);
+    QFETCH(bool, mustOpen);
     const QByteArray sourceHash = hashOf(source);
     QTemporaryDir out;
     const QString target = out.filePath("result" + source.mid(source.lastIndexOf('.')));
@@ -137,6 +160,7 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
         changeEverything(*application, source, target);
     } catch (const word::Error& error) {
         const QString description = QString::fromStdString(error.what());
+        QVERIFY2(!mustOpen, qPrintable(description));
         QVERIFY2(description.startsWith('"' + QFileInfo(source).fileName() + "\" cannot be opened: "),
                  qPrintable(description));
         QVERIFY(!QFile::exists(target));
