@@ -28,6 +28,15 @@ QString listedEntry(const filelist::FileList& list, int index)
     return list.entryText(index);
 }
 
+int occurrences(const filelist::FileList& list, const QString& text)
+{
+    int found = 0;
+    for (int i = 1; i <= list.count(); ++i) {
+        found += list.entryText(i) == text ? 1 : 0;
+    }
+    return found;
+}
+
 } // namespace
 
 BatchRun::BatchRun(BatchWindow& window, BatchEngine& engine, core::Dialogs& dialogs)
@@ -48,7 +57,7 @@ void BatchRun::RunBatch()
 
     int last = 0;
     g.step(114, [&] { last = m_window.fileList().count(); });
-    QSet<QString> processed;
+    QHash<QString, int> processed;
     for (int index = 1; index <= last; ++index) {
         processEntry(g, index, processed);
     }
@@ -80,15 +89,17 @@ bool BatchRun::refused(core::Guard& g)
     return g.test(112, [&] { return m_engine.checkRunningWord(); });
 }
 
-void BatchRun::processEntry(core::Guard& g, int index, QSet<QString>& processed)
+void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& processed)
 {
     g.step(116, [&] { m_window.showBusyPointer(true); });
     QString source;
     if (!g.step(118, [&] { source = listedEntry(m_window.fileList(), index); })) {
         return;
     }
-    // Entries can move while the run yields; a document met again is already done.
-    if (processed.contains(source)) {
+    // Entries can move while the run yields, so the same entry may be met again. A path
+    // the user listed twice is still processed twice: it is skipped only once it has been
+    // processed as often as the list now holds it.
+    if (processed.value(source) >= occurrences(m_window.fileList(), source)) {
         return;
     }
     g.step(120, [&] { m_window.setProgressValue(progressPercent(index, m_window.fileList().count())); });
@@ -107,7 +118,7 @@ void BatchRun::processEntry(core::Guard& g, int index, QSet<QString>& processed)
         })) {
         return;
     }
-    processed.insert(source);
+    ++processed[source];
     g.step(130, [&] { m_engine.changeFont(job, source, target); });
     g.step(132, [&] { m_window.showBusyPointer(true); });
 }

@@ -2,7 +2,7 @@
 
 #include "core/JobSettings.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 namespace core {
@@ -55,7 +55,7 @@ public:
 // "Start Changing": walks the file list from the first entry to the last and hands each
 // document to the engine, showing progress on the window. Guarded as
 // Form1.PushButton7_Click. Beyond the plain walk it never reads past the end of the
-// list, never hands the same document to the engine twice in one run, refuses to run
+// list, never processes an entry twice when entries move during a yield, refuses to run
 // without a save option, and ignores a start while a run is under way (the window
 // yields to its event loop during a run, so the button can be pressed again).
 class BatchRun {
@@ -67,7 +67,7 @@ public:
 
 private:
     bool refused(core::Guard& g);
-    void processEntry(core::Guard& g, int index, QSet<QString>& processed);
+    void processEntry(core::Guard& g, int index, QHash<QString, int>& processed);
     void show(const char* text);
 
     BatchWindow& m_window;

@@ -112,6 +112,7 @@ private slots:
     void settings_areReadWhenEachDocumentStarts();
     void listEmptiedDuringAYield_reportsTheMissingEntriesAndFinishes();
     void entryMovedDuringAYield_isNotProcessedTwice();
+    void pathListedTwice_isProcessedTwice();
     void secondStartDuringARun_doesNothing();
     void failingDocumentStep_isReportedAndTheRunGoesOn();
     void workerThread_runsOffTheCallerWhileItsEventLoopRuns();
@@ -332,6 +333,18 @@ void TestBatchRun::entryMovedDuringAYield_isNotProcessedTwice()
     // d2 moved to position 1 and was passed over; it is not reached again.
     QCOMPARE(processed, QStringList({sources[0], sources[2]}));
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
+}
+
+void TestBatchRun::pathListedTwice_isProcessedTwice()
+{
+    const QStringList sources = documents(2);
+    m_window.list = PlainFileList({sources[0], sources[1], sources[0]});
+    run();
+    QStringList processed;
+    for (const QString& change : m_engine.changed) {
+        processed << change.section(" -> ", 0, 0);
+    }
+    QCOMPARE(processed, QStringList({sources[0], sources[1], sources[0]}));
 }
 
 void TestBatchRun::secondStartDuringARun_doesNothing()
