@@ -142,10 +142,17 @@ void FolderTreeScan::expand(QStringList& collection, bool recurse)
     }
 }
 
+// Lock files other programs keep beside an open document: Word's owner files
+// ("~$name.docx") and LibreOffice's (".~lock.name.docx#", which "*.doc" would take).
+bool isLockFileName(const QString& name)
+{
+    return name.startsWith(u'~') || name.startsWith(QLatin1String(".~lock."));
+}
+
 void addMatchingFiles(FileList& list, const QString& folder, const QString& pattern)
 {
     for (const QString& name : ListFiles(folder, pattern)) {
-        if (name.startsWith(u'~')) {
+        if (isLockFileName(name)) {
             continue;
         }
         // ListFiles has just opened each name it returns, so it is not opened again here.

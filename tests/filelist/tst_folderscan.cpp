@@ -16,8 +16,23 @@ namespace {
 
 // Level one: .hid, a, b, and folders with names the scan refuses; level two: a/x, b/deep.
 const QStringList kTree{
-    "top.doc",    "~$top.doc", ".hidden.doc",  "notes.txt",      ".hid/h.doc",    "a/a1.doc",       "a/a2.txt",
-    "a/x/ax.doc", "b/b1.docx", "b/deep/d.doc", "bad?name/q.doc", "ctl\x01/c.doc", "c1\u0085/e.doc", "empty/",
+    "top.doc",
+    "~$top.doc",
+    ".hidden.doc",
+    "notes.txt",
+    ".hid/h.doc",
+    "a/a1.doc",
+    "a/a2.txt",
+    "a/x/ax.doc",
+    "b/b1.docx",
+    "b/deep/d.doc",
+    "bad?name/q.doc",
+    "ctl\x01/c.doc",
+    "c1\u0085/e.doc",
+    "empty/",
+    // Lock files of documents open in LibreOffice: "*.doc" matches them, the scan skips them.
+    ".~lock.top.doc#",
+    "b/.~lock.b1.docx#",
 };
 // Breadth-first: the chosen folder's files, then level one's, then level two's, each
 // folder's names sorted ignoring case.
