@@ -6,6 +6,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdio>
+#include <new>
 
 namespace docx {
 
@@ -219,7 +220,13 @@ std::unique_ptr<word::Shape> NativeDocument::shape(std::int32_t index)
 
 void NativeDocument::saveAs(const std::string& path)
 {
-    if (Status saved = docx().saveAs(path); !saved) {
+    Status saved;
+    try {
+        saved = docx().saveAs(path);
+    } catch (const std::bad_alloc&) {
+        saved = Status::failure("\"" + path + "\" cannot be saved: there is not enough memory.");
+    }
+    if (!saved) {
         fail(saved.description());
     }
 }
@@ -318,7 +325,13 @@ word::Document& NativeApplication::open(const std::string& path)
 {
     m_session->ensureRunning();
     auto document = std::make_shared<DocxDocument>();
-    if (Status opened = document->open(path); !opened) {
+    Status opened;
+    try {
+        opened = document->open(path);
+    } catch (const std::bad_alloc&) {
+        opened = Status::failure("\"" + document->fileName() + "\" cannot be opened: there is not enough memory.");
+    }
+    if (!opened) {
         fail(opened.description());
     }
     m_session->viewType = document->viewType();
