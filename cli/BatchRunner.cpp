@@ -4,7 +4,7 @@
 #include "core/Guard.h"
 #include "engine/ChangeFont.h"
 #include "engine/docx/NativeAutomation.h"
-#include "filelist/PathHelpers.h"
+#include "job/BatchRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,22 +87,15 @@ private:
 
 } // namespace
 
-QString targetPath(const core::JobSettings& job, const QString& source)
-{
-    if (job.saveMode == core::SaveMode::ToChosenFolder) {
-        return filelist::CleanPath(job.outputFolder + filelist::FileNameOf(source));
-    }
-    return source;
-}
-
-DocumentResult processDocument(word::Automation& automation, const core::JobSettings& job, const Document& document)
+DocumentResult processDocument(word::Automation& automation, const core::JobSettings& settings,
+                               const Document& document)
 {
     if (!document.skipReason.isEmpty()) {
         return {Outcome::Skipped, {document.skipReason}};
     }
-    const QString target = targetPath(job, document.source);
+    const QString target = job::targetPath(settings, document.source);
     ReportLog log;
-    engine::ChangeFont(automation, log, job, document.source, target);
+    engine::ChangeFont(automation, log, settings, document.source, target);
 
     DocumentResult result;
     for (const ReportLog::Report& report : log.reports()) {
@@ -120,7 +113,7 @@ DocumentResult processDocument(word::Automation& automation, const core::JobSett
     return result;
 }
 
-QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& job)
+QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings)
 {
     const int count = static_cast<int>(documents.size());
     DisjointSets sets(count);
@@ -136,7 +129,7 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     for (int i = 0; i < count; ++i) {
         if (documents[i].skipReason.isEmpty()) {
             share(i, documents[i].source);
-            share(i, targetPath(job, documents[i].source));
+            share(i, job::targetPath(settings, documents[i].source));
         }
     }
     QList<QList<int>> groups;
@@ -152,10 +145,10 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     return groups;
 }
 
-void runBatch(const QList<Document>& documents, const core::JobSettings& job, int workers,
+void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
               const std::function<void(int index, const DocumentResult& result)>& finished)
 {
-    const QList<QList<int>> groups = sequentialGroups(documents, job);
+    const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
     Completions completions;
     auto work = [&] {
@@ -163,7 +156,7 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& job, in
         for (qsizetype g = nextGroup++; g < groups.size(); g = nextGroup++) {
             for (const int index : groups[g]) {
                 try {
-                    completions.push(index, processDocument(automation, job, documents[index]));
+                    completions.push(index, processDocument(automation, settings, documents[index]));
                 } catch (...) {
                     completions.push(index, failedWith(core::describeCurrentException()));
                 }

@@ -18,25 +18,23 @@ struct DocumentResult {
     QStringList messages; // one line each, without the document's path
 };
 
-// Where the result of `source` goes, as the window's run works it out: the output folder
-// plus the file name, or the source itself.
-QString targetPath(const core::JobSettings& job, const QString& source);
-
 // One document through the font change pass, on an automation instance of the caller's.
 // The outcome follows what the pass reported: an error report means failed, the
 // protection message protected, silence changed.
-DocumentResult processDocument(word::Automation& automation, const core::JobSettings& job, const Document& document);
+DocumentResult processDocument(word::Automation& automation, const core::JobSettings& settings,
+                               const Document& document);
 
 // Positions (from 0) of the documents that must run one after the other because they
 // share a file: one's source or target is another's source or target (a document listed
-// twice, two sources with the same file name going to one folder). Each group is in
+// twice, two sources with the same file name going to one folder). Targets are worked
+// out as the window's run does (job::targetPath). Each group is in
 // input order and the groups are ordered by their first document, so the result of a
 // run does not depend on how many run at once.
-QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& job);
+QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings);
 
 // Runs every document with `workers` threads, each with an automation instance of its
 // own. `finished` is called on the calling thread once per document as it completes.
-void runBatch(const QList<Document>& documents, const core::JobSettings& job, int workers,
+void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
               const std::function<void(int index, const DocumentResult& result)>& finished);
 
 } // namespace cli

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace cli {
 
@@ -47,14 +46,7 @@ QString skipReasonOf(const QString& path)
 DocumentList collectDocuments(const QStringList& paths, const QString& extension)
 {
     DocumentList result;
-    // As in the window's run, a document met again is already done.
-    QSet<QString> listed;
-    auto add = [&](const QString& source, const QString& skipReason) {
-        if (!listed.contains(source)) {
-            listed.insert(source);
-            result.documents.append({source, skipReason});
-        }
-    };
+    auto add = [&](const QString& source, const QString& skipReason) { result.documents.append({source, skipReason}); };
     for (const QString& given : paths) {
         const QString path = absolutePath(given);
         if (filelist::IsDirectory(path)) {

@@ -19,8 +19,8 @@ struct DocumentList {
 
 // The documents the paths name, in the order given: a file as it is, a folder expanded
 // with the window's folder scan (itself first, then its subfolders level by level) for
-// "*." + extension. Paths are made absolute, as the window's list holds them; a path
-// met again is left out.
+// "*." + extension. Paths are made absolute, as the window's list holds them. A path
+// named twice is listed twice and processed twice, as in the window's run.
 DocumentList collectDocuments(const QStringList& paths, const QString& extension);
 
 } // namespace cli

@@ -8,6 +8,7 @@
 #include "engine/WordChecks.h"
 #include "engine/docx/NativeAutomation.h"
 #include "filelist/PathHelpers.h"
+#include "job/BatchRun.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -44,7 +45,7 @@ bool buildJob(const cli::Options& options, core::JobSettings& job, int* exitStat
         return false;
     }
     if (job.saveMode == core::SaveMode::ToChosenFolder && !filelist::IsDirectory(job.outputFolder)) {
-        *exitStatus = usageError(QStringLiteral("Folder does not exist. Please select another folder."));
+        *exitStatus = usageError(QString::fromLatin1(job::kFolderDoesNotExist));
         return false;
     }
     return true;
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
         return listDocuments(list.documents);
     }
     if (list.documents.isEmpty()) {
-        printLine(stderr, QStringLiteral("No files added."));
+        printLine(stderr, QString::fromLatin1(job::kNoFilesAdded));
         return cli::kSomeNotChanged;
     }
     if (stopForRunningWordProcessor(options.yes)) {

@@ -303,9 +303,9 @@ void TestCli::listsInProcessingOrder_data()
     QTest::newRow("folder, default extension")
         << QStringList{"tree"}
         << QStringList{"tree/A.docx", "tree/b.doc", "tree/Sub1/c.docx", "tree/sub2/d.DOCX", "tree/Sub1/deep/e.docx"};
-    QTest::newRow("files as given, then a folder; each path once")
-        << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1", "tree/notes.txt"}
-        << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1/deep/e.docx"};
+    QTest::newRow("files as given, then a folder; a path named twice comes twice")
+        << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1"}
+        << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1/c.docx", "tree/Sub1/deep/e.docx"};
     QTest::newRow("another extension") << QStringList{"--ext", "txt", "tree"} << QStringList{"tree/notes.txt"};
 }
 
