@@ -67,6 +67,10 @@ Status XmlPart::parse(std::string bytes)
     if (!root()) {
         return Status::failure("part " + m_name + " holds no XML element");
     }
+    // Packages may not carry DTDs; refusing them keeps entity tricks out of what is saved.
+    if (m_document.find_child([](pugi::xml_node node) { return node.type() == pugi::node_doctype; })) {
+        return Status::failure("part " + m_name + " declares a document type (DTD), which a package may not");
+    }
     m_encoding = result.encoding;
     if (m_encoding != pugi::encoding_utf8) {
         m_afterDeclaration.clear();
