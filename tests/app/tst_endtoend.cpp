@@ -25,16 +25,6 @@ using testsupport::DocxFixture;
 using testsupport::RunFormat;
 using testsupport::ScriptedDialogs;
 
-Q_DECLARE_METATYPE(testsupport::RunFormat)
-
-namespace testsupport {
-char* toString(const RunFormat& format)
-{
-    return QTest::toString(
-        QStringLiteral("%1 %2 half-points colour \"%3\"").arg(format.font).arg(format.halfPoints).arg(format.color));
-}
-} // namespace testsupport
-
 namespace {
 
 const QString kTimes = QStringLiteral("Times New Roman");

@@ -13,16 +13,6 @@
 using testsupport::DocxFixture;
 using testsupport::RunFormat;
 
-Q_DECLARE_METATYPE(testsupport::RunFormat)
-
-namespace testsupport {
-char* toString(const RunFormat& format)
-{
-    return QTest::toString(
-        QStringLiteral("%1 %2 half-points colour \"%3\"").arg(format.font).arg(format.halfPoints).arg(format.color));
-}
-} // namespace testsupport
-
 namespace {
 
 using Formats = QMap<QString, RunFormat>;

@@ -1,5 +1,6 @@
 #include "DocxFixture.h"
 
+#include <QTest>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -181,6 +182,12 @@ QMap<QString, RunFormat> runFormats(const QString& path, const QString& partName
                         QString::fromUtf8(properties.child("w:color").attribute("w:val").value())});
     }
     return formats;
+}
+
+char* toString(const RunFormat& format)
+{
+    return QTest::toString(
+        QStringLiteral("%1 %2 half-points colour \"%3\"").arg(format.font).arg(format.halfPoints).arg(format.color));
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 
 namespace testsupport {
@@ -34,4 +35,9 @@ struct RunFormat {
 // Empty when the package or the part cannot be read.
 QMap<QString, RunFormat> runFormats(const QString& path, const QString& partName);
 
+// How QCOMPARE prints a RunFormat that differs.
+char* toString(const RunFormat& format);
+
 } // namespace testsupport
+
+Q_DECLARE_METATYPE(testsupport::RunFormat)
