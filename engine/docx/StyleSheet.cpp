@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace docx {
 
@@ -48,11 +47,12 @@ std::optional<int> parseHalfPoints(std::string_view value)
         return std::nullopt;
     }
     const double perUnit = pointsPerUnit(value.substr(value.size() - 2));
-    const std::string number(value.substr(0, value.size() - 2));
-    char* numberEnd = nullptr;
-    const double amount = std::strtod(number.c_str(), &numberEnd);
-    if (perUnit == 0.0 || numberEnd != number.c_str() + number.size() || !std::isfinite(amount) ||
-        std::abs(amount * perUnit) > 100000.0) {
+    const std::string_view number = value.substr(0, value.size() - 2);
+    // from_chars, unlike strtod, ignores the locale: "10.5pt" stays 10.5 where "," is the separator.
+    double amount = 0.0;
+    const auto [numberEnd, numberError] = std::from_chars(number.data(), number.data() + number.size(), amount);
+    if (perUnit == 0.0 || numberError != std::errc() || numberEnd != number.data() + number.size() ||
+        !std::isfinite(amount) || std::abs(amount * perUnit) > 100000.0) {
         return std::nullopt;
     }
     return static_cast<int>(std::lround(amount * perUnit * 2.0));

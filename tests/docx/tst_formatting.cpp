@@ -2,12 +2,15 @@
 // exact XML the change leaves (so unasked-for changes show too).
 
 #include "PackageFixture.h"
+#include "engine/docx/DocxDocument.h"
 #include "engine/docx/FontSize.h"
 #include "engine/docx/NativeApplication.h"
 #include "engine/docx/NativeAutomation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -36,6 +39,31 @@ QByteArray savedPart(const QString& source, const QString& part, const std::func
     return fixture::readEntry(target, part);
 }
 
+// Switches the numeric locale to one that writes "10,5", as the application's start-up
+// does for such users, and restores the previous one.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+            if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
+                m_active = true;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+    }
+    ~DecimalCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
 } // namespace
 
 class TestFormatting : public QObject {
@@ -51,6 +79,7 @@ private slots:
     void collapsedSelection_changesNothing();
     void sizeText_data();
     void sizeText();
+    void decimalCommaLocale_sizesStillRead();
     void invalidValues_fail_data();
     void invalidValues_fail();
     void colorText_data();
@@ -277,6 +306,41 @@ void TestFormatting::sizeText()
     QFETCH(char, decimalPoint);
     QFETCH(int, halfPoints);
     QCOMPARE(docx::parseFontSizeText(text.toStdString(), decimalPoint).value_or(0), halfPoints);
+}
+
+void TestFormatting::decimalCommaLocale_sizesStillRead()
+{
+    const DecimalCommaLocale locale;
+    if (!locale.active()) {
+        QSKIP("no locale with a decimal comma is installed");
+    }
+    fixture::Document document = fixture::withBody("<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+                                                   "<w:p><w:pPr><w:pStyle w:val=\"Measure\"/></w:pPr>"
+                                                   "<w:r><w:t>b</w:t></w:r></w:p>");
+    document.styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:rPrDefault>"
+                      "</w:docDefaults><w:style w:type=\"paragraph\" w:styleId=\"Measure\"><w:rPr>"
+                      "<w:sz w:val=\"7.5pt\"/></w:rPr></w:style>";
+    const QString source = fixture::write(m_dir.path(), document, "comma.docx");
+
+    // Sizes in the XML are read the same in every locale.
+    docx::DocxDocument opened;
+    QVERIFY(opened.open(source.toStdString()));
+    QList<int> sizes;
+    for (const docx::FormatTarget& target : docx::collectFormatTargets(opened.mainStory())) {
+        if (!target.paragraphMark) {
+            sizes << opened.effectiveHalfPoints(target);
+        }
+    }
+    QCOMPARE(sizes, (QList<int>{21, 15}));
+
+    // The size the user types takes "." and the locale's ",".
+    for (const char* text : {"10.5", "10,5"}) {
+        const QByteArray saved = savedPart(source, "word/document.xml", [text](word::Application& application) {
+            application.selection().wholeStory();
+            application.selection().setFontSize(text);
+        });
+        QVERIFY2(saved.contains("<w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"), text);
+    }
 }
 
 void TestFormatting::invalidValues_fail_data()
