@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <set>
+#include <system_error>
 #include <tuple>
 #include <unordered_set>
 
@@ -20,6 +20,12 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// strerror may share one buffer between threads, and documents are opened on several.
+std::string errnoText()
+{
+    return std::generic_category().message(errno);
+}
+
 std::string baseName(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
@@ -30,7 +36,7 @@ Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<cha
 {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        return Status::failure(std::strerror(errno));
+        return Status::failure(errnoText());
     }
     char buffer[64 * 1024];
     std::size_t got = 0;
@@ -41,7 +47,7 @@ Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<cha
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     if (std::ferror(file.get())) {
-        return Status::failure(std::strerror(errno));
+        return Status::failure(errnoText());
     }
     return Status::success();
 }

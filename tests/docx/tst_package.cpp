@@ -12,6 +12,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,7 @@ class TestPackage : public QObject {
 private slots:
     void notAPackage_failsWithReason_data();
     void notAPackage_failsWithReason();
+    void missingFile_failsWithSystemReason();
     void variants_open_data();
     void variants_open();
     void limits_refuseHostileSizes_data();
@@ -173,6 +175,14 @@ void TestPackage::notAPackage_failsWithReason()
         QCOMPARE(QString::fromStdString(error.what()), "\"case.docx\" cannot be opened: " + reason + ".");
     }
     QCOMPARE(readFile(path), bytes);
+}
+
+void TestPackage::missingFile_failsWithSystemReason()
+{
+    docx::DocxDocument document;
+    const docx::Status opened = document.open(m_dir.filePath("gone.docx").toStdString());
+    const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+    QCOMPARE(opened.description(), "\"gone.docx\" cannot be opened: " + reason + ".");
 }
 
 void TestPackage::variants_open_data()
