@@ -3,12 +3,19 @@
 #include "engine/docx/NativeApplication.h"
 #include "engine/docx/RunningProcesses.h"
 
+#include <csignal>
+
 namespace docx {
 
 NativeAutomation::NativeAutomation(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
 
 std::unique_ptr<word::Application> NativeAutomation::start()
 {
+#ifdef SIGXFSZ
+    // Under a file size limit a write past it must fail and be reported at the save,
+    // not kill the whole run with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     return std::make_unique<NativeApplication>();
 }
 

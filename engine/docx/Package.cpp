@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 namespace docx {
 
@@ -182,6 +183,9 @@ Status Package::saveAs(const std::string& path, const std::map<std::size_t, std:
     if (m_entries.empty()) {
         // libzip deletes the target instead of writing an empty archive.
         return Status::failure("the package has no parts to write");
+    }
+    if (std::error_code error; std::filesystem::is_directory(path, error)) {
+        return Status::failure("a folder of that name is in the way");
     }
     int code = 0;
     ZipArchive target(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));

@@ -1,0 +1,162 @@
+// Faults while saving: each is reported at the save step of the pass, and leaves the
+// source and any earlier result byte for byte as they were.
+
+#include "CliRun.h"
+#include "PackageFixture.h"
+#include "engine/docx/DocxDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Incompressible bytes, so that a package is as large on disk as asked.
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+QString writeSource(const QString& path, qsizetype filler)
+{
+    fixture::Entries entries = fixture::entriesOf(fixture::withBody("<w:p><w:r><w:t>text</w:t></w:r></w:p>"));
+    entries.append({"word/media/filler.bin", noise(filler)});
+    return fixture::writeZip(path, entries, {{"word/media/filler.bin", 0}}) ? path : QString();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportedAtTheSaveStep_data();
+    void reportedAtTheSaveStep();
+    void killedMidSave_leavesSourceAndEarlierTarget();
+};
+
+void TestSaveFaults::reportedAtTheSaveStep_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("target is a folder") << "folder"
+                                        << "a folder of that name is in the way";
+    QTest::newRow("file size limit") << "fsize"
+                                     << "Write error: File too large";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "Permission denied";
+}
+
+void TestSaveFaults::reportedAtTheSaveStep()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    if (fault == "read-only" && geteuid() == 0) {
+        QSKIP("permissions do not hold for root");
+    }
+    QTemporaryDir dir;
+    const QString source = writeSource(dir.filePath("doc.docx"), 256 * 1024);
+    QVERIFY(!source.isEmpty());
+    const QString out = dir.filePath("out");
+    const QString target = out + "/doc.docx";
+    QVERIFY(QDir().mkpath(out));
+    if (fault == "folder") {
+        QVERIFY(QDir().mkpath(target + "/inside"));
+    } else {
+        QVERIFY(writeFile(target, "the earlier result"));
+    }
+    const QByteArray sourceBefore = readFile(source);
+    const QStringList outBefore = filesIn(out);
+    if (fault == "read-only") {
+        QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    // 64 blocks of 1 KB: the package is four times that.
+    const CliRun run = runCli({"--font", "Arial", "--out", out, "--yes", source},
+                              fault == "fsize" ? QString("ulimit -f 64") : QString());
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("\"" + target + "\" cannot be saved: " + reason + ". | in "), qPrintable(run.err));
+    QVERIFY2(run.err.contains(" at line 176 | "), qPrintable(run.err));
+    QVERIFY(run.err.contains("] failed " + source));
+    QCOMPARE(readFile(source), sourceBefore);
+    QCOMPARE(filesIn(out), outBefore);
+    if (fault != "folder") {
+        QCOMPARE(readFile(target), QByteArray("the earlier result"));
+    }
+}
+
+void TestSaveFaults::killedMidSave_leavesSourceAndEarlierTarget()
+{
+    QTemporaryDir dir;
+    const QString source = writeSource(dir.filePath("big.docx"), 96 << 20);
+    QVERIFY(!source.isEmpty());
+    const QString target = dir.filePath("result.docx");
+    QVERIFY(writeFile(target, "the earlier result"));
+    const QByteArray sourceBefore = readFile(source);
+
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        document.saveAs(target.toStdString());
+        _exit(0);
+    }
+    // The save has begun once its temporary file shows beside the target.
+    const QStringList before{"big.docx", "result.docx"};
+    for (int wait = 0; wait < 20000 && filesIn(dir.path()) == before; ++wait) {
+        usleep(500);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), "the save finished before it could be killed");
+
+    QCOMPARE(readFile(source), sourceBefore);
+    QCOMPARE(readFile(target), QByteArray("the earlier result"));
+    // What is left is the save's own temporary file: a unique name beside the target.
+    const QStringList left = filesIn(dir.path());
+    QCOMPARE(left.size(), 3);
+    const QString temporary = left.at(2);
+    QVERIFY2(QRegularExpression("^result\\.docx\\.[A-Za-z0-9]{6}$").match(temporary).hasMatch(), qPrintable(temporary));
+
+    // The next run saves normally beside it.
+    QVERIFY(document.saveAs(target.toStdString()));
+    docx::DocxDocument reopened;
+    QVERIFY(reopened.open(target.toStdString()));
+}
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
