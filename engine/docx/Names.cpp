@@ -30,6 +30,28 @@ const NamespaceUri* findNamespace(const char* uri)
     return nullptr;
 }
 
+// Where the local name starts when name is prefix ":" local, else null. Never reads past
+// the terminator: a shorter name differs at its '\0'.
+const char* afterPrefix(const char* name, std::string_view prefix)
+{
+    for (const char c : prefix) {
+        if (*name++ != c) {
+            return nullptr;
+        }
+    }
+    return *name == ':' ? name + 1 : nullptr;
+}
+
+bool isExactly(const char* name, std::string_view text)
+{
+    for (const char c : text) {
+        if (*name++ != c) {
+            return false;
+        }
+    }
+    return *name == '\0';
+}
+
 } // namespace
 
 std::string_view localName(const char* qualifiedName)
@@ -70,20 +92,46 @@ Names::Names(pugi::xml_node root)
 
 std::string_view Names::local(const char* qualifiedName, Ns ns) const
 {
-    const char* colon = std::strchr(qualifiedName, ':');
-    const std::string_view prefix = colon ? std::string_view(qualifiedName, colon - qualifiedName) : std::string_view();
-    for (const std::string& candidate : m_prefixes[static_cast<int>(ns)]) {
-        if (candidate == prefix) {
-            return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
+    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
+        if (prefix.empty()) {
+            if (!std::strchr(qualifiedName, ':')) {
+                return qualifiedName;
+            }
+        } else if (const char* local = afterPrefix(qualifiedName, prefix)) {
+            return local;
         }
     }
     return {};
 }
 
+std::string_view Names::local(pugi::xml_attribute attribute, Ns ns) const
+{
+    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
+        if (const char* local = prefix.empty() ? nullptr : afterPrefix(attribute.name(), prefix)) {
+            return local;
+        }
+    }
+    return {};
+}
+
+bool Names::matches(const char* qualifiedName, Ns ns, std::string_view localName, bool isAttribute) const
+{
+    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
+        if (prefix.empty()) {
+            if (!isAttribute && isExactly(qualifiedName, localName)) {
+                return true;
+            }
+        } else if (const char* local = afterPrefix(qualifiedName, prefix); local && isExactly(local, localName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) const
 {
     for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && local(node, Ns::W) == localName) {
+        if (node.type() == pugi::node_element && matches(node.name(), Ns::W, localName, false)) {
             return node;
         }
     }
@@ -93,9 +141,7 @@ pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) c
 pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view localName, Ns ns) const
 {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        // An unprefixed attribute belongs to no namespace, so it is never a match.
-        if (std::strchr(name, ':') && local(name, ns) == localName) {
+        if (matches(attribute.name(), ns, localName, true)) {
             return attribute;
         }
     }
@@ -104,7 +150,9 @@ pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view local
 
 std::string Names::element(std::string_view localName) const
 {
-    return m_elementPrefix + std::string(localName);
+    std::string name;
+    name.reserve(m_elementPrefix.size() + localName.size());
+    return name.append(m_elementPrefix).append(localName);
 }
 
 std::string Names::attributeName(std::string_view localName) const
@@ -115,7 +163,9 @@ std::string Names::attributeName(std::string_view localName) const
         }
         m_undeclaredRoot = {};
     }
-    return m_attributePrefix + std::string(localName);
+    std::string name;
+    name.reserve(m_attributePrefix.size() + localName.size());
+    return name.append(m_attributePrefix).append(localName);
 }
 
 void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const

@@ -21,7 +21,12 @@ public:
     // The local name of an element or attribute in ns, or empty when it is not in ns.
     std::string_view local(const char* qualifiedName, Ns ns) const;
     std::string_view local(pugi::xml_node node, Ns ns) const { return local(node.name(), ns); }
-    bool is(pugi::xml_node node, Ns ns, std::string_view localName) const { return local(node, ns) == localName; }
+    // The same for an attribute: an unprefixed one is in no namespace.
+    std::string_view local(pugi::xml_attribute attribute, Ns ns) const;
+    bool is(pugi::xml_node node, Ns ns, std::string_view localName) const
+    {
+        return matches(node.name(), ns, localName, false);
+    }
 
     pugi::xml_node child(pugi::xml_node parent, std::string_view localName) const;
     pugi::xml_attribute attribute(pugi::xml_node node, std::string_view localName, Ns ns = Ns::W) const;
@@ -34,6 +39,11 @@ public:
     void setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const;
 
 private:
+    // Compares the qualified name with each bound prefix and the local name in place,
+    // without splitting it: these look-ups run for every node and attribute the engine
+    // touches. An unprefixed attribute belongs to no namespace.
+    bool matches(const char* qualifiedName, Ns ns, std::string_view localName, bool isAttribute) const;
+
     std::vector<std::string> m_prefixes[3]; // "" stands for the default namespace
     std::string m_elementPrefix = "w:";
     std::string m_attributePrefix = "w:";

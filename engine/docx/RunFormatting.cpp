@@ -147,10 +147,13 @@ pugi::xml_node runPropertyChild(pugi::xml_node rPr, std::string_view local, cons
 
 void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_view> locals, const Names& names)
 {
-    for (std::string_view local : locals) {
-        while (pugi::xml_attribute attribute = names.attribute(node, local)) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
+        const pugi::xml_attribute next = attribute.next_attribute();
+        const std::string_view local = names.local(attribute, Ns::W);
+        if (!local.empty() && std::find(locals.begin(), locals.end(), local) != locals.end()) {
             node.remove_attribute(attribute);
         }
+        attribute = next;
     }
 }
 

@@ -179,6 +179,15 @@ void TestFormatting::prefixesAndEncodings_data()
                "ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr></ns0:pPr><ns0:r><ns0:rPr><ns0:rFonts "
                "ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr>"
                "<ns0:t>a</ns0:t></ns0:r></ns0:p></ns0:body></ns0:document>\n";
+    QTest::newRow("two prefixes bound to WordprocessingML; unprefixed attributes are in no namespace")
+        << "<w:document xmlns:w=\"" + transitional + "\" xmlns:ns0=\"" + transitional +
+               "\"><w:body><ns0:p><w:r><ns0:rPr><ns0:rFonts ns0:asciiTheme=\"minorHAnsi\" w:hAnsi=\"Old\" "
+               "ascii=\"Kept\"/></ns0:rPr><ns0:t>a</ns0:t></w:r></ns0:p></w:body></w:document>"
+        << "<w:document xmlns:w=\"" + transitional + "\" xmlns:ns0=\"" + transitional +
+               "\"><w:body><ns0:p><w:pPr><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "w:cs=\"Arial\"/></w:rPr></w:pPr><w:r><ns0:rPr><ns0:rFonts w:hAnsi=\"Arial\" ascii=\"Kept\" "
+               "w:ascii=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/></ns0:rPr><ns0:t>a</ns0:t></w:r></ns0:p>"
+               "</w:body></w:document>";
     QTest::newRow("Strict namespace, byte-order mark, single quotes")
         << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\r\n<w:document "
                       "xmlns:w='http://purl.oclc.org/ooxml/wordprocessingml/main' w:conformance='strict'><w:body>"
