@@ -235,7 +235,7 @@ SETS = {
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__)
     folder = Path(sys.argv[1])
     for name, (count, pages, sections, tables, boxes) in SETS.items():
