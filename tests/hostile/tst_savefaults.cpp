@@ -61,6 +61,7 @@ private slots:
     void reportedAtTheSaveStep_data();
     void reportedAtTheSaveStep();
     void killedMidSave_leavesSourceAndEarlierTarget();
+    void openInAnotherProgram_isReadAndItsLockLeftAlone();
 };
 
 void TestSaveFaults::reportedAtTheSaveStep_data()
@@ -156,6 +157,33 @@ void TestSaveFaults::killedMidSave_leavesSourceAndEarlierTarget()
     QVERIFY(document.saveAs(target.toStdString()));
     docx::DocxDocument reopened;
     QVERIFY(reopened.open(target.toStdString()));
+}
+
+void TestSaveFaults::openInAnotherProgram_isReadAndItsLockLeftAlone()
+{
+    // LibreOffice keeps ".~lock.NAME#" beside a document it has open, and may hold an
+    // advisory lock on the document itself; neither stops reading it.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("docs");
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = writeSource(folder + "/report.docx", 1024);
+    QVERIFY(!source.isEmpty());
+    const QString lockFile = folder + "/.~lock.report.docx#";
+    const QByteArray lockText = "Some One,someone,host,12.12.2026 10:00,file:///home/someone/.config/office;";
+    QVERIFY(writeFile(lockFile, lockText));
+    QFile held(source);
+    QVERIFY(held.open(QIODevice::ReadWrite));
+    QCOMPARE(lockf(held.handle(), F_LOCK, 0), 0);
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+
+    const CliRun run = runCli({"--font", "Arial", "--out", out, "--yes", folder});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.err.contains("[1/1] changed " + source));
+    QCOMPARE(filesIn(out), QStringList{"report.docx"});
+    QVERIFY(fixture::readEntry(out + "/report.docx", "word/document.xml").contains("w:ascii=\"Arial\""));
+    QCOMPARE(readFile(lockFile), lockText);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
