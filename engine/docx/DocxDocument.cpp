@@ -135,6 +135,10 @@ Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded)
     if (Status read = m_package.read(*index, contents); !read) {
         return read;
     }
+    if (static_cast<std::uint64_t>(std::count(contents.begin(), contents.end(), '<')) > m_limits.maxPartTags) {
+        return Status::failure("part " + m_package.entryName(*index) + " holds more than " +
+                               std::to_string(m_limits.maxPartTags) + " XML tags");
+    }
     auto xml = std::make_unique<XmlPart>(m_package.entryName(*index), *index);
     if (Status parsed = xml->parse(std::move(contents)); !parsed) {
         return parsed;

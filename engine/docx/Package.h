@@ -19,6 +19,9 @@ struct PackageLimits {
     std::uint64_t maxEntries = 20000;
     std::uint64_t maxPartBytes = std::uint64_t(256) << 20; // one part, decompressed
     std::uint64_t maxTotalBytes = std::uint64_t(1) << 30;  // all parts read, decompressed
+    // Tags ('<') in one XML part: each becomes a node and more as it is changed, so a
+    // part of densely packed empty elements would need many times its size in memory.
+    std::uint64_t maxPartTags = 2000000;
 };
 
 // A zip package held in memory: its entries in their original order, read on demand

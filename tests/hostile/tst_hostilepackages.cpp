@@ -1,6 +1,7 @@
 // Packages crafted to hurt: each is refused at Open with a clear reason, within the
-// engine's limits of memory (256 MB per part inflated, 1 GB in all, 20000 entries), or,
-// where it is legal, changed and saved like any other. The source is never touched.
+// engine's limits (256 MB per part inflated, 1 GB in all, 20000 entries, two million
+// tags in one XML part), or, where it is legal, changed and saved like any other. The
+// source is never touched.
 
 #include "HostileZip.h"
 #include "PackageFixture.h"
@@ -115,6 +116,28 @@ void TestHostilePackages::refused_data()
         << hostile::rawZip(replaced(goodRaw(), hostile::bombEntry("word/document.xml", 4000, 1000)))
         << "part word/document.xml is larger than 256 MB when decompressed";
 
+    // 200 KB that would take gigabytes as a tree being changed.
+    QTest::newRow("2 million empty paragraphs")
+        << zipOf(fixture::entriesOf(fixture::withBody(QString("<w:p/>").repeated(2000001))))
+        << "part word/document.xml holds more than 2000000 XML tags";
+
+    const int depth = 1000000;
+    QByteArray nested;
+    nested.reserve(depth * 29 + 100);
+    for (int i = 0; i < depth; ++i) {
+        nested += "<w:customXml>";
+    }
+    nested += body.toUtf8();
+    for (int i = 0; i < depth; ++i) {
+        nested += "</w:customXml>";
+    }
+    // Refused for its two million tags; nesting within the bounds is walked without
+    // recursion (the engine's own tests go 300,000 deep).
+    QTest::newRow("a million levels of nesting")
+        << hostile::rawZip(replaced(
+               goodRaw(), hostile::storedEntry("word/document.xml", fixture::documentXml(QString::fromUtf8(nested)))))
+        << "part word/document.xml holds more than 2000000 XML tags";
+
     fixture::Entries many = fixture::entriesOf(fixture::withBody(body));
     for (int i = 0; i < 100000; ++i) {
         many.append({QString("customXml/item%1.xml").arg(i), QByteArray()});
@@ -173,21 +196,6 @@ void TestHostilePackages::processed_data()
     QList<hostile::RawEntry> bombAside = goodRaw();
     bombAside << hostile::bombEntry("word/media/filler.bin", 4000);
     QTest::newRow("4 GB bomb in a part that is only copied") << hostile::rawZip(bombAside) << QByteArray("text");
-
-    const int depth = 1000000;
-    QByteArray nested;
-    nested.reserve(depth * 29 + 100);
-    for (int i = 0; i < depth; ++i) {
-        nested += "<w:customXml>";
-    }
-    nested += body.toUtf8();
-    for (int i = 0; i < depth; ++i) {
-        nested += "</w:customXml>";
-    }
-    QTest::newRow("a million levels of nesting")
-        << hostile::rawZip(replaced(
-               goodRaw(), hostile::storedEntry("word/document.xml", fixture::documentXml(QString::fromUtf8(nested)))))
-        << QByteArray("<w:t>text</w:t>");
 
     QByteArray broken = fixture::documentXml(body);
     broken.replace("text", "t\xFF\xC3(\xED\xA0\x80t");
