@@ -1,6 +1,7 @@
 #include "PackageFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <memory>
 #include <zip.h>
 
@@ -184,6 +185,18 @@ Document withBody(const QString& body)
 QString writeBody(const QString& folder, const QString& body, const QString& fileName)
 {
     return write(folder, withBody(body), fileName);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace fixture

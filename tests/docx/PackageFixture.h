@@ -44,4 +44,8 @@ QString writeBody(const QString& folder, const QString& body, const QString& fil
 QByteArray documentXml(const QString& body);
 QByteArray partXml(const QString& root, const QString& inner);
 
+// A whole file's bytes (empty when it cannot be read), and writing them whole.
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 } // namespace fixture

@@ -17,19 +17,10 @@
 
 namespace {
 
+using fixture::readFile;
+using fixture::writeFile;
+
 const QString body = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A compound file whose directory holds one stream of this name.
 QByteArray oleFile(const QString& streamName)

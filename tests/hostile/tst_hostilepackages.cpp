@@ -16,19 +16,10 @@
 
 namespace {
 
+using fixture::readFile;
+using fixture::writeFile;
+
 const QString body = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QList<hostile::RawEntry> rawEntries(const fixture::Entries& entries)
 {

@@ -16,17 +16,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using fixture::readFile;
+using fixture::writeFile;
 
 // Incompressible bytes, so that a package is as large on disk as asked.
 QByteArray noise(qsizetype size)
