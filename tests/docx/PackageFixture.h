@@ -48,4 +48,7 @@ QByteArray partXml(const QString& root, const QString& inner);
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// Incompressible bytes, so that a package is as large on disk as asked.
+QByteArray noise(qsizetype size);
+
 } // namespace fixture

@@ -17,6 +17,7 @@
 
 namespace {
 
+using fixture::noise;
 using fixture::readFile;
 using fixture::writeFile;
 
@@ -63,18 +64,6 @@ QByteArray packageRelationships(const QString& target, const QString& mode = {})
                           "relationships/officeDocument\" Target=\"%1\"%2/></Relationships>")
         .arg(target, mode.isEmpty() ? QString() : " TargetMode=\"" + mode + "\"")
         .toUtf8();
-}
-
-// Some incompressible bytes, so that a package is larger than a small file size limit.
-QByteArray noise(int size)
-{
-    QByteArray bytes(size, '\0');
-    quint32 state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
 }
 
 void changeBody(word::Application& application)

@@ -16,20 +16,9 @@
 
 namespace {
 
+using fixture::noise;
 using fixture::readFile;
 using fixture::writeFile;
-
-// Incompressible bytes, so that a package is as large on disk as asked.
-QByteArray noise(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    quint32 state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 QString writeSource(const QString& path, qsizetype filler)
 {
