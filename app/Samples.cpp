@@ -69,7 +69,8 @@ QString unscrambledRecord(const QString& stored, const std::function<void()>& yi
 
 QString samplesFolder(const QString& applicationFolder)
 {
-    const QString beside = QDir::toNativeSeparators(applicationFolder) + filelist::separator() + QStringLiteral("Samples");
+    const QString beside =
+        QDir::toNativeSeparators(applicationFolder) + filelist::separator() + QStringLiteral("Samples");
     if (filelist::IsDirectory(beside)) {
         return beside;
     }

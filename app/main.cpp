@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
     window.show();
     if (auto* list = window.findChild<app::FileListView*>(QStringLiteral("ListView1")); list && !paths.isEmpty()) {
         // Like a drop: the window shows first, a large folder's scan follows from the event loop.
-        QMetaObject::invokeMethod(list, [list, paths] { list->addPaths(paths); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            list, [list, paths] { list->addPaths(paths); }, Qt::QueuedConnection);
     }
     return application.exec();
 }

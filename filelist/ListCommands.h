@@ -18,8 +18,7 @@ class FileList;
 inline constexpr auto kAddFilesTitle = "Add File(s) - Hold Ctrl to select multiple files";
 // "All Files" is "*": "*.*" would hide names without a dot on systems whose dialogs take
 // the pattern literally.
-inline constexpr auto kAddFilesFilter =
-    "Word Documents (*.do*;*.rtf;*.odt)|*.do*;*.rtf;*.odt|All Files (*)|*";
+inline constexpr auto kAddFilesFilter = "Word Documents (*.do*;*.rtf;*.odt)|*.do*;*.rtf;*.odt|All Files (*)|*";
 inline constexpr auto kExtensionPrompt = "Enter file extension to load:\r\r"
                                          "(* for all files, txt for all txt files, doc for all doc files, etc.)";
 inline constexpr auto kFolderPrompt = "Please select folder:";

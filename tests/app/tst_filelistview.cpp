@@ -254,9 +254,8 @@ void TestFileListView::commandLine_addsPathsAsADropDoes()
 
     list.view.addPaths(given);
 
-    QCOMPARE(list.entries(),
-             QStringList{"earlier"} + nativePaths(QFileInfo(root.path()).canonicalFilePath(),
-                                                  {"z.doc", "folder/b.doc", "folder/sub/c.doc"}));
+    QCOMPARE(list.entries(), QStringList{"earlier"} + nativePaths(QFileInfo(root.path()).canonicalFilePath(),
+                                                                  {"z.doc", "folder/b.doc", "folder/sub/c.doc"}));
     QVERIFY(list.dialogs.shown().isEmpty());
 }
 

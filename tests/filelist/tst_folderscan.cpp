@@ -127,12 +127,13 @@ void TestFolderScan::hiddenNames_areLeftOut_data()
     QTest::addColumn<QStringList>("want");
     QTest::newRow("the Trash") << QStringList{"Report.docx", ".local/share/Trash/files/Report.docx"} << ""
                                << "*.*" << QStringList{"Report.docx"};
-    QTest::newRow("a repository") << QStringList{"w/v.doc", "w/.git/objects/v.doc"} << "" << "*.doc"
-                                  << QStringList{"w/v.doc"};
-    QTest::newRow("a hidden file") << QStringList{"d.docx", ".draft.docx"} << "" << "*.docx" << QStringList{"d.docx"};
+    QTest::newRow("a repository") << QStringList{"w/v.doc", "w/.git/objects/v.doc"} << ""
+                                  << "*.doc" << QStringList{"w/v.doc"};
+    QTest::newRow("a hidden file") << QStringList{"d.docx", ".draft.docx"} << ""
+                                   << "*.docx" << QStringList{"d.docx"};
     QTest::newRow("a save's temporary file")
-        << QStringList{"Report.docx", ".Report.docx.marrowby-Ab12Cd", "o/.Old.doc.marrowby-zZ09xY"} << "" << "*.doc"
-        << QStringList{"Report.docx"};
+        << QStringList{"Report.docx", ".Report.docx.marrowby-Ab12Cd", "o/.Old.doc.marrowby-zZ09xY"} << ""
+        << "*.doc" << QStringList{"Report.docx"};
     // The user may choose a hidden folder on purpose; only what is hidden below it is left out.
     QTest::newRow("a hidden folder chosen") << QStringList{".k/k.doc", ".k/.x/x.doc", ".k/s/s.doc"} << ".k"
                                             << "*.doc" << QStringList{".k/k.doc", ".k/s/s.doc"};

@@ -94,11 +94,10 @@ void TestListCommands::drop_takesRegularFilesOnly_data()
 {
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("a document and a link to one") << QStringList{inFiles("a.doc"), inFiles("link.doc")}
-                                                  << QStringList{inFiles("a.doc"), inFiles("link.doc")};
+    QTest::newRow("a document and a link to one")
+        << QStringList{inFiles("a.doc"), inFiles("link.doc")} << QStringList{inFiles("a.doc"), inFiles("link.doc")};
     QTest::newRow("a named pipe and a link to it")
-        << QStringList{inFiles("pipe.doc"), inFiles("b.doc"), inFiles("pipelink.doc")}
-        << QStringList{inFiles("b.doc")};
+        << QStringList{inFiles("pipe.doc"), inFiles("b.doc"), inFiles("pipelink.doc")} << QStringList{inFiles("b.doc")};
     QTest::newRow("a device") << QStringList{"/dev/null", inFiles("a.doc")} << QStringList{inFiles("a.doc")};
     QTest::newRow("gone") << QStringList{inFiles("gone.doc")} << QStringList();
     // A folder's tree is scanned, which takes regular files only.
