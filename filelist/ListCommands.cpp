@@ -12,6 +12,8 @@ namespace filelist {
 
 namespace {
 
+// A named pipe or a device would block the run that opens it, so only regular files
+// (links to them included) are listed.
 void appendIfRegularFile(FileList& list, const QString& path)
 {
     if (CanOpenFile(path)) {
