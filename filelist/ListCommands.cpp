@@ -10,6 +10,19 @@
 
 namespace filelist {
 
+namespace {
+
+// A named pipe or a device would block the run that opens it, so only regular files
+// (links to them included) are listed.
+void appendIfRegularFile(FileList& list, const QString& path)
+{
+    if (CanOpenFile(path)) {
+        list.append(path);
+    }
+}
+
+} // namespace
+
 void addWordFiles(FileList& list, core::Dialogs& dialogs)
 {
     core::Guard g(dialogs, core::location("Form1", "PushButton3_Click"));
@@ -21,12 +34,12 @@ void addWordFiles(FileList& list, core::Dialogs& dialogs)
         return;
     }
     if (g.test(104, [&] { return chosen.size() == 1; })) {
-        g.step(106, [&] { list.append(chosen.first()); });
+        g.step(106, [&] { appendIfRegularFile(list, chosen.first()); });
         return;
     }
     for (const QString& path : std::as_const(chosen)) {
         g.mark(108);
-        g.step(110, [&] { list.append(CleanPath(path)); });
+        g.step(110, [&] { appendIfRegularFile(list, CleanPath(path)); });
     }
 }
 
@@ -83,8 +96,8 @@ void addDroppedPaths(FileList& list, const QStringList& paths, core::Dialogs& di
     for (const QString& path : paths) {
         if (IsDirectory(path)) {
             AddFolderTree(list, path, QStringLiteral("*.*"), dialogs, hooks);
-        } else if (FileExists(path)) {
-            list.append(path);
+        } else {
+            appendIfRegularFile(list, path);
         }
     }
 }
