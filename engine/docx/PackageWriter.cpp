@@ -15,8 +15,9 @@ namespace {
 
 using Compressor = Handle<libdeflate_compressor, libdeflate_free_compressor>;
 
-// Level 6 is within about 1% of zlib level 6 in size, at half its time or less.
-constexpr int deflateLevel = 6;
+// Level 7: on document XML its output is no larger than zlib's default (level 6), in
+// about the same time or less; libdeflate's level 6 came out 2-3% larger than zlib's.
+constexpr int deflateLevel = 7;
 
 using Stream = PackageWriter::Stream;
 

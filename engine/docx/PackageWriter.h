@@ -65,8 +65,8 @@ private:
 };
 
 // Deflates data into the buffer and returns the compressed bytes, which live in it.
-// libdeflate, at a level whose output stays within a few percent of zlib's default;
-// its compressor is kept per thread.
+// libdeflate, at a level whose output is no larger than zlib's default; its compressor
+// is kept per thread.
 std::string_view deflateInto(std::string_view data, ByteBuffer& buffer);
 std::uint32_t crc32Of(std::string_view data);
 
