@@ -1,6 +1,5 @@
 #include "engine/docx/FileReplace.h"
 
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -143,7 +142,9 @@ Status writeAll(int descriptor, std::string_view bytes)
 
 std::string temporaryFilePrefix(std::string_view fileName)
 {
-    return "." + std::string(fileName) + ".marrowby-";
+    std::string prefix(".");
+    prefix.append(fileName).append(".marrowby-");
+    return prefix;
 }
 
 Status replaceFile(const std::string& path, std::string_view bytes)

@@ -70,6 +70,17 @@ QByteArray packageRelationships(const QString& target, const QString& mode = {})
         .toUtf8();
 }
 
+// Opens the document, sets a font on its main story and saves it to target.
+docx::Status changeAndSave(const QString& source, const QString& target)
+{
+    docx::DocxDocument document;
+    if (docx::Status opened = document.open(source.toStdString()); !opened) {
+        return opened;
+    }
+    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
+    return document.saveAs(target.toStdString());
+}
+
 void changeBody(word::Application& application)
 {
     application.selection().wholeStory();
@@ -348,10 +359,7 @@ void TestPackage::save_throughLinks()
     }
     const QByteArray before = readFile(real);
 
-    docx::DocxDocument document;
-    QVERIFY(document.open(path.toStdString()));
-    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
-    const docx::Status saved = document.saveAs(path.toStdString());
+    const docx::Status saved = changeAndSave(path, path);
 
     if (link == "hard") {
         QVERIFY(!saved);
@@ -389,10 +397,7 @@ void TestPackage::save_removesOnlyItsOwnStaleTemporaryFiles()
     QVERIFY(inUse.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(inUse.handle(), LOCK_EX | LOCK_NB), 0);
 
-    docx::DocxDocument document;
-    QVERIFY(document.open(target.toStdString()));
-    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
-    const docx::Status saved = document.saveAs(target.toStdString());
+    const docx::Status saved = changeAndSave(target, target);
     QVERIFY2(saved, saved.description().c_str());
 
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
