@@ -4,6 +4,8 @@
 // The ratio of the two shows how close the engine comes to just rewriting the file.
 
 #include "engine/docx/NativeAutomation.h"
+#include "engine/docx/Package.h"
+#include "engine/docx/ZipHandles.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -11,22 +13,19 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ZipDiscard>;
+using Archive = docx::ZipArchive;
 
 fs::path scratchFolder()
 {
@@ -134,48 +133,36 @@ bool isXmlPart(const std::string& name)
     return name.ends_with(".xml") || name.ends_with(".rels");
 }
 
-// Everything a rewrite of the file costs, without any of the engine's own work.
+// Everything a rewrite of the file costs, without any of the engine's own work, on the
+// engine's own zip and deflate code.
 bool roundTripOnce(const std::string& source, const std::string& target)
 {
-    int error = 0;
-    Archive in(zip_open(source.c_str(), ZIP_RDONLY, &error));
-    Archive out(zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!in || !out) {
+    std::ifstream in(source, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    docx::Package package;
+    if (!package.open(std::move(bytes))) {
         return false;
     }
-    // Every entry's data must live until the archive is closed.
-    std::deque<std::string> contents;
-    const zip_int64_t count = zip_get_num_entries(in.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        std::string& data = contents.emplace_back();
-        zip_stat_t stat;
-        if (zip_stat_index(in.get(), i, 0, &stat) != 0) {
+    // The parsed trees point into the contents.
+    std::deque<std::string> contents(package.entryCount());
+    std::deque<pugi::xml_document> documents(package.entryCount());
+    docx::Package::Replacements replaced;
+    for (std::size_t i = 0; i < package.entryCount(); ++i) {
+        if (!package.read(i, contents[i])) {
             return false;
         }
-        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(in.get(), i, 0), &zip_fclose);
-        data.resize(stat.size);
-        if (!file || zip_fread(file.get(), data.data(), stat.size) != static_cast<zip_int64_t>(stat.size)) {
-            return false;
-        }
-        const std::string name = zip_get_name(in.get(), i, 0);
-        if (isXmlPart(name)) {
-            pugi::xml_document document;
-            document.load_buffer(data.data(), data.size(), pugi::parse_full | pugi::parse_ws_pcdata);
-            std::ostringstream xml;
-            document.save(xml, "", pugi::format_raw | pugi::format_no_declaration);
-            data = xml.str();
-        }
-        zip_source_t* source = zip_source_buffer(out.get(), data.data(), data.size(), 0);
-        if (zip_file_add(out.get(), name.c_str(), source, 0) < 0) {
-            zip_source_free(source);
-            return false;
+        if (isXmlPart(package.entryName(i))) {
+            documents[i].load_buffer_inplace(contents[i].data(), contents[i].size(),
+                                             pugi::parse_full | pugi::parse_ws_pcdata);
+            replaced.entries.insert(i);
         }
     }
-    if (zip_close(out.get()) != 0) {
-        return false;
-    }
-    out.release();
-    return true;
+    replaced.write = [&](std::size_t index, std::string& out) {
+        std::ostringstream xml;
+        documents[index].save(xml, "", pugi::format_raw | pugi::format_no_declaration);
+        out = xml.str();
+    };
+    return static_cast<bool>(package.saveAs(target, replaced));
 }
 
 void roundTrip(benchmark::State& state, const std::string& source)

@@ -4,7 +4,8 @@
 // of body, headers and footers, the job bench/compare gives every tool) against the bare
 // package round trip of the same file: read the file, inflate every part, parse and
 // serialize the parts the change rewrites (main document, headers, footers), deflate them
-// and write the package, the other parts copied as they are. The two alternate, N times
+// and write the package, the other parts copied as they are, with the engine's own zip
+// and deflate code. The two alternate, N times
 // each; one line per file: path, median engine ms, median round trip ms (tab-separated).
 // --only runs one side, for a profiler.
 
@@ -12,6 +13,7 @@
 #include "core/JobSettings.h"
 #include "engine/ChangeFont.h"
 #include "engine/docx/NativeAutomation.h"
+#include "engine/docx/Package.h"
 
 #include <QString>
 #include <algorithm>
@@ -26,21 +28,10 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ZipDiscard>;
-
-struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipFile = std::unique_ptr<zip_file_t, ZipFileClose>;
 
 // Failures count: a pass that reports has not done the job being timed.
 class CountingDialogs : public core::Dialogs {
@@ -84,17 +75,6 @@ bool readWholeFile(const std::string& path, std::vector<char>& bytes)
     return static_cast<bool>(in) || in.eof();
 }
 
-bool readEntry(zip_t* archive, zip_uint64_t index, std::string& data)
-{
-    zip_stat_t stat;
-    if (zip_stat_index(archive, index, 0, &stat) != 0) {
-        return false;
-    }
-    const ZipFile file(zip_fopen_index(archive, index, 0));
-    data.resize(stat.size);
-    return file && zip_fread(file.get(), data.data(), stat.size) == static_cast<zip_int64_t>(stat.size);
-}
-
 // Part names (without the leading '/') whose content type is a main document, header or footer.
 std::set<std::string> storyParts(const std::string& contentTypes)
 {
@@ -110,71 +90,46 @@ std::set<std::string> storyParts(const std::string& contentTypes)
     return names;
 }
 
+// On the engine's own package reading and writing, so that the comparison shows what
+// the change itself costs.
 bool bareRoundTrip(const std::string& sourcePath, const std::string& targetPath)
 {
     std::vector<char> bytes;
     if (!readWholeFile(sourcePath, bytes)) {
         return false;
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    Archive in(buffer ? zip_open_from_source(buffer, ZIP_RDONLY, &error) : nullptr);
-    zip_error_fini(&error);
-    if (!in) {
-        zip_source_free(buffer);
+    docx::Package package;
+    if (!package.open(std::move(bytes))) {
         return false;
     }
-    const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(in.get(), 0));
-    std::deque<std::string> contents(count); // must live until the output is closed
+    std::deque<std::string> contents(package.entryCount()); // the parsed trees point into them
+    std::deque<pugi::xml_document> documents(package.entryCount());
     std::set<std::string> stories;
-    for (zip_uint64_t i = 0; i < count; ++i) {
-        if (!readEntry(in.get(), i, contents[i])) {
+    for (std::size_t i = 0; i < package.entryCount(); ++i) {
+        if (!package.read(i, contents[i])) {
             return false;
         }
-        if (std::string(zip_get_name(in.get(), i, 0)) == "[Content_Types].xml") {
+        if (package.entryName(i) == "[Content_Types].xml") {
             stories = storyParts(contents[i]);
         }
     }
-
-    int code = 0;
-    Archive out(zip_open(targetPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!out) {
-        return false;
-    }
-    for (zip_uint64_t i = 0; i < count; ++i) {
-        const std::string name = zip_get_name(in.get(), i, 0);
-        const bool changed = stories.contains(name);
-        if (changed) {
+    docx::Package::Replacements replaced;
+    for (std::size_t i = 0; i < package.entryCount(); ++i) {
+        if (stories.contains(package.entryName(i))) {
             std::string& data = contents[i];
-            pugi::xml_document document;
-            if (!document.load_buffer_inplace(data.data(), data.size(),
-                                              pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata)) {
+            if (!documents[i].load_buffer_inplace(
+                    data.data(), data.size(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata)) {
                 return false;
             }
-            std::string serialized;
-            serialized.reserve(data.size() + data.size() / 8);
-            StringWriter writer(serialized);
-            document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
-            data = std::move(serialized);
+            replaced.entries.insert(i);
         }
-        zip_source_t* source = changed ? zip_source_buffer(out.get(), contents[i].data(), contents[i].size(), 0)
-                                       : zip_source_zip(out.get(), in.get(), i, 0, 0, -1);
-        const zip_int64_t added = source ? zip_file_add(out.get(), name.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
-        if (added < 0) {
-            zip_source_free(source);
-            return false;
-        }
-        zip_stat_t stat;
-        zip_stat_index(in.get(), i, 0, &stat);
-        zip_set_file_compression(out.get(), static_cast<zip_uint64_t>(added),
-                                 changed ? ZIP_CM_DEFLATE : static_cast<zip_int32_t>(stat.comp_method), 0);
     }
-    if (zip_close(out.get()) != 0) {
-        return false;
-    }
-    out.release();
-    return true;
+    replaced.write = [&](std::size_t index, std::string& out) {
+        out.reserve(contents[index].size() + contents[index].size() / 2);
+        StringWriter writer(out);
+        documents[index].save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    };
+    return static_cast<bool>(package.saveAs(targetPath, replaced));
 }
 
 template <typename Body> double millisecondsOf(Body&& body)

@@ -1,6 +1,7 @@
 #include "engine/docx/DocxDocument.h"
 
 #include "engine/docx/FileKind.h"
+#include "engine/docx/Handle.h"
 #include "engine/docx/Relationships.h"
 #include "engine/docx/TreeWalk.h"
 
@@ -16,10 +17,6 @@ namespace docx {
 
 namespace {
 
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // strerror may share one buffer between threads, and documents are opened on several.
 std::string errnoText()
 {
@@ -34,7 +31,7 @@ std::string baseName(const std::string& path)
 
 Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes)
 {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+    Handle<std::FILE, std::fclose> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return Status::failure(errnoText());
     }
@@ -297,15 +294,21 @@ void DocxDocument::readSettings()
     }
 }
 
-Status DocxDocument::saveAs(const std::string& path) const
+Package::Replacements DocxDocument::changedParts() const
 {
-    std::map<std::size_t, std::string> replaced;
+    Package::Replacements replaced;
     for (const auto& [index, part] : m_parts) {
         if (part.xml->changed()) {
-            replaced.emplace(index, part.xml->serialize());
+            replaced.entries.insert(index);
         }
     }
-    if (Status saved = m_package.saveAs(path, replaced); !saved) {
+    replaced.write = [this](std::size_t index, std::string& contents) { m_parts.at(index).xml->serialize(contents); };
+    return replaced;
+}
+
+Status DocxDocument::saveAs(const std::string& path) const
+{
+    if (Status saved = m_package.saveAs(path, changedParts()); !saved) {
         return Status::failure("\"" + path + "\" cannot be saved: " + saved.description() + ".");
     }
     return Status::success();
@@ -313,13 +316,7 @@ Status DocxDocument::saveAs(const std::string& path) const
 
 Status DocxDocument::saveToMemory(std::vector<char>& bytes) const
 {
-    std::map<std::size_t, std::string> replaced;
-    for (const auto& [index, part] : m_parts) {
-        if (part.xml->changed()) {
-            replaced.emplace(index, part.xml->serialize());
-        }
-    }
-    return m_package.saveToMemory(replaced, bytes);
+    return m_package.saveToMemory(changedParts(), bytes);
 }
 
 Story DocxDocument::mainStory() const

@@ -84,6 +84,7 @@ private:
     Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
     void readSettings();
     Status failure(const std::string& reason) const;
+    Package::Replacements changedParts() const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;

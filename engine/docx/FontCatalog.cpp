@@ -1,43 +1,27 @@
 #include "engine/docx/FontCatalog.h"
 
+#include "engine/docx/Handle.h"
+
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
-#include <memory>
 #include <strings.h>
 
 namespace docx {
-
-namespace {
-
-struct ConfigDestroy {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct PatternDestroy {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct ObjectSetDestroy {
-    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
-};
-struct FontSetDestroy {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-
-} // namespace
 
 std::vector<std::string> installedFontFamilies()
 {
     std::vector<std::string> families;
     // A configuration of our own: the process-wide one belongs to the GUI toolkit.
-    std::unique_ptr<FcConfig, ConfigDestroy> config(FcInitLoadConfigAndFonts());
+    Handle<FcConfig, FcConfigDestroy> config(FcInitLoadConfigAndFonts());
     if (!config) {
         return families;
     }
-    std::unique_ptr<FcPattern, PatternDestroy> pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    Handle<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
+    Handle<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
     if (!pattern || !objects) {
         return families;
     }
-    std::unique_ptr<FcFontSet, FontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
+    Handle<FcFontSet, FcFontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
     if (!fonts) {
         return families;
     }

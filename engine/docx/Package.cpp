@@ -1,8 +1,9 @@
 #include "engine/docx/Package.h"
 
+#include "engine/docx/FileReplace.h"
+
 #include <algorithm>
 #include <array>
-#include <filesystem>
 
 namespace docx {
 
@@ -11,15 +12,6 @@ namespace {
 std::string zipErrorText(zip_error_t* error)
 {
     return zip_error_strerror(error);
-}
-
-std::string zipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
 }
 
 std::string sizeText(std::uint64_t bytes)
@@ -148,103 +140,111 @@ Status Package::read(std::size_t index, std::string& contents)
     return Status::success();
 }
 
-Status Package::copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const
+namespace {
+
+// Reused by every save on one thread, so that a worker going through a batch grows its
+// buffers to the largest document once instead of allocating them for each part.
+struct SaveBuffers {
+    std::string contents;
+    ByteBuffer compressed;
+    std::vector<char> package;
+};
+
+SaveBuffers& saveBuffers()
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        const auto change = replaced.find(i);
-        zip_source_t* source = change != replaced.end()
-                                   ? zip_source_buffer(target, change->second.data(), change->second.size(), 0)
-                                   // start 0 and length -1: the compressed data is copied as it is
-                                   : zip_source_zip(target, m_archive.get(), i, 0, 0, -1);
-        if (!source) {
-            return Status::failure("part " + entry.name + " cannot be copied (" + zipErrorText(zip_get_error(target)) +
-                                   ")");
-        }
-        const zip_int64_t added = zip_file_add(target, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
-        if (added < 0) {
-            zip_source_free(source);
-            return Status::failure("part " + entry.name + " cannot be added (" + zipErrorText(zip_get_error(target)) +
-                                   ")");
-        }
-        // Without an explicit method libzip would deflate stored entries.
-        const std::int32_t method = change != replaced.end() ? ZIP_CM_DEFLATE : entry.compression;
-        if (zip_set_file_compression(target, static_cast<zip_uint64_t>(added), method, 0) != 0 &&
-            change != replaced.end()) {
-            return Status::failure("part " + entry.name + " cannot be compressed (" +
-                                   zipErrorText(zip_get_error(target)) + ")");
-        }
+    thread_local SaveBuffers buffers;
+    return buffers;
+}
+
+} // namespace
+
+Status Package::entryHeader(std::size_t index, EntryHeader& header, std::uint64_t& storedSize) const
+{
+    const std::string& name = m_entries[index].name;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    const char* utf8Name = zip_get_name(m_archive.get(), index, ZIP_FL_ENC_GUESS);
+    if (!utf8Name || zip_stat_index(m_archive.get(), index, 0, &stat) != 0 ||
+        zip_file_get_external_attributes(m_archive.get(), index, 0, &system, &attributes) != 0) {
+        return Status::failure("part " + name + " cannot be copied (" + zipErrorText(zip_get_error(m_archive.get())) +
+                               ")");
     }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        return Status::failure("part " + name + " is encrypted");
+    }
+    header.name = utf8Name;
+    header.method = static_cast<std::uint16_t>(stat.comp_method);
+    header.crc = stat.crc;
+    header.size = stat.size;
+    header.modified = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
+    header.system = system;
+    header.externalAttributes = attributes;
+    storedSize = stat.comp_size;
     return Status::success();
 }
 
-Status Package::saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const
+// The entry's data as it is stored, not inflated.
+Status Package::readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const
+{
+    const std::string& name = m_entries[index].name;
+    ZipFile file(zip_fopen_index(m_archive.get(), index, ZIP_FL_COMPRESSED));
+    char* out = buffer.reserve(size);
+    if (!file || zip_fread(file.get(), out, size) != static_cast<zip_int64_t>(size)) {
+        return Status::failure("part " + name + " cannot be copied (" + zipErrorText(zip_get_error(m_archive.get())) +
+                               ")");
+    }
+    data = std::string_view(out, size);
+    return Status::success();
+}
+
+Status Package::writeEntries(const Replacements& replaced, std::vector<char>& bytes) const
+{
+    SaveBuffers& buffers = saveBuffers();
+    bytes.reserve(m_bytes.size() + m_bytes.size() / 4);
+    PackageWriter writer(bytes);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        EntryHeader header;
+        std::uint64_t storedSize = 0;
+        if (Status read = entryHeader(i, header, storedSize); !read) {
+            return read;
+        }
+        std::string_view data;
+        if (replaced.entries.contains(i)) {
+            buffers.contents.clear();
+            replaced.write(i, buffers.contents);
+            header.method = ZIP_CM_DEFLATE;
+            header.size = buffers.contents.size();
+            header.crc = crc32Of(buffers.contents);
+            data = deflateInto(buffers.contents, buffers.compressed);
+        } else {
+            if (Status read = readStored(i, storedSize, buffers.compressed, data); !read) {
+                return read;
+            }
+        }
+        if (Status added = writer.add(header, data); !added) {
+            return added;
+        }
+    }
+    return writer.finish();
+}
+
+Status Package::saveAs(const std::string& path, const Replacements& replaced) const
 {
     if (m_entries.empty()) {
-        // libzip deletes the target instead of writing an empty archive.
         return Status::failure("the package has no parts to write");
     }
-    if (std::error_code error; std::filesystem::is_directory(path, error)) {
-        return Status::failure("a folder of that name is in the way");
+    std::vector<char>& bytes = saveBuffers().package;
+    if (Status written = writeEntries(replaced, bytes); !written) {
+        return written;
     }
-    int code = 0;
-    ZipArchive target(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!target) {
-        return Status::failure(zipErrorText(code));
-    }
-    if (Status copied = copyEntries(target.get(), replaced); !copied) {
-        return copied;
-    }
-    // zip_close writes a temporary file in the target's folder and renames it over the
-    // target; on failure it removes the temporary file and the handle still owns the
-    // archive, which the destructor discards.
-    if (zip_close(target.get()) != 0) {
-        return Status::failure(zipErrorText(zip_get_error(target.get())));
-    }
-    target.release();
-    return Status::success();
+    return replaceFile(path, std::string_view(bytes.data(), bytes.size()));
 }
 
-Status Package::saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const
+Status Package::saveToMemory(const Replacements& replaced, std::vector<char>& bytes) const
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
-    if (!buffer) {
-        zip_error_fini(&error);
-        return Status::failure("out of memory");
-    }
-    zip_source_keep(buffer.get()); // survives the archive's close so it can be read back
-    ZipArchive target(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
-    if (!target) {
-        const std::string text = zipErrorText(&error);
-        zip_error_fini(&error);
-        zip_source_free(buffer.get()); // drop the extra reference taken for the archive
-        return Status::failure(text);
-    }
-    zip_error_fini(&error);
-    if (Status copied = copyEntries(target.get(), replaced); !copied) {
-        return copied;
-    }
-    if (zip_close(target.get()) != 0) {
-        return Status::failure(zipErrorText(zip_get_error(target.get())));
-    }
-    target.release();
-
-    bytes.clear();
-    if (zip_source_open(buffer.get()) != 0) {
-        return Status::failure(zipErrorText(zip_source_error(buffer.get())));
-    }
-    std::array<char, 64 * 1024> chunk;
-    zip_int64_t got = 0;
-    while ((got = zip_source_read(buffer.get(), chunk.data(), chunk.size())) > 0) {
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
-    }
-    zip_source_close(buffer.get());
-    if (got < 0) {
-        return Status::failure(zipErrorText(zip_source_error(buffer.get())));
-    }
-    return Status::success();
+    return writeEntries(replaced, bytes);
 }
 
 } // namespace docx

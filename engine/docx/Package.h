@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/docx/PackageWriter.h"
 #include "engine/docx/Status.h"
 #include "engine/docx/ZipHandles.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,11 +43,17 @@ public:
     std::optional<std::size_t> findEntry(std::string_view partName) const;
     Status read(std::size_t index, std::string& contents);
 
-    // Writes every entry in the original order: the replaced ones from memory
-    // (deflated), all others copied byte for byte without recompressing. A file is
-    // written to a temporary file beside the target and renamed over it when complete.
-    Status saveAs(const std::string& path, const std::map<std::size_t, std::string>& replaced) const;
-    Status saveToMemory(const std::map<std::size_t, std::string>& replaced, std::vector<char>& bytes) const;
+    // The entries a save rewrites, and how to produce one's new contents into a buffer.
+    struct Replacements {
+        std::set<std::size_t> entries;
+        std::function<void(std::size_t entry, std::string& contents)> write;
+    };
+
+    // Writes every entry in the original order: the replaced ones deflated from what
+    // they write, all others copied byte for byte without recompressing. A file is
+    // written whole into memory first, then replaces the target (see replaceFile).
+    Status saveAs(const std::string& path, const Replacements& replaced) const;
+    Status saveToMemory(const Replacements& replaced, std::vector<char>& bytes) const;
 
     static std::string partKey(std::string_view partName);
 
@@ -55,7 +63,9 @@ private:
         std::int32_t compression = ZIP_CM_STORE;
     };
 
-    Status copyEntries(zip_t* target, const std::map<std::size_t, std::string>& replaced) const;
+    Status writeEntries(const Replacements& replaced, std::vector<char>& bytes) const;
+    Status entryHeader(std::size_t index, EntryHeader& header, std::uint64_t& storedSize) const;
+    Status readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const;
 
     PackageLimits m_limits;
     std::vector<char> m_bytes; // the archive reads from here; declared before it

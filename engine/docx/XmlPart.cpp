@@ -1,19 +1,74 @@
 #include "engine/docx/XmlPart.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace docx {
 
 namespace {
 
-class StringWriter : public pugi::xml_writer {
+// Appends pugixml's output to a string and puts back what the tree does not hold: the
+// whitespace after the declaration, and carriage returns in text as references (pugixml
+// writes them raw, and a reader takes a raw one for a line end).
+class PartWriter : public pugi::xml_writer {
 public:
-    explicit StringWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+    PartWriter(std::string& out, std::string_view afterDeclaration, bool escapeCarriageReturns)
+        : m_out(out), m_afterDeclaration(afterDeclaration), m_escapeCarriageReturns(escapeCarriageReturns)
+    {
+    }
+
+    void write(const void* data, std::size_t size) override
+    {
+        const std::size_t start = m_out.size();
+        append(static_cast<const char*>(data), size);
+        if (!m_afterDeclaration.empty()) {
+            // pugixml writes in chunks of a few kilobytes, so this moves a chunk at most.
+            const std::size_t end = m_out.find("?>", start > 0 ? start - 1 : 0);
+            if (end != std::string::npos) {
+                m_out.insert(end + 2, m_afterDeclaration);
+                m_afterDeclaration = {};
+            }
+        }
+    }
 
 private:
+    void append(const char* data, std::size_t size)
+    {
+        if (m_escapeCarriageReturns) {
+            while (const void* found = std::memchr(data, '\r', size)) {
+                const std::size_t before = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+                m_out.append(data, before);
+                m_out += "&#13;";
+                data += before + 1;
+                size -= before + 1;
+            }
+        }
+        m_out.append(data, size);
+    }
+
     std::string& m_out;
+    std::string_view m_afterDeclaration;
+    bool m_escapeCarriageReturns;
 };
+
+// Whether a carriage return is written as a character reference (&#13;, &#xD; and their
+// spellings with leading zeros) anywhere in the part.
+bool hasCarriageReturnReference(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+        std::size_t digits = at + 2;
+        const bool hex = digits < bytes.size() && bytes[digits] == 'x';
+        digits += hex ? 1 : 0;
+        while (digits < bytes.size() && bytes[digits] == '0') {
+            ++digits;
+        }
+        const std::string_view rest = bytes.substr(digits, 3);
+        if (hex ? rest.starts_with("d;") || rest.starts_with("D;") : rest == "13;") {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool isSpace(char c)
 {
@@ -58,8 +113,13 @@ Status XmlPart::parse(std::string bytes)
     m_byteOrderMark = startsWithByteOrderMark(m_bytes);
     m_afterDeclaration = whitespaceAfterDeclaration(m_bytes);
     m_atEnd = whitespaceAtEnd(m_bytes);
+    // Line ends are kept as written, unless the text holds carriage returns of its own:
+    // then the line ends are read as every reader reads them (CR LF as LF), so that each
+    // carriage return left in the tree is one of the text's, written back as a reference.
+    m_escapeCarriageReturns = hasCarriageReturnReference(m_bytes);
+    const unsigned options = m_escapeCarriageReturns ? parseOptions | pugi::parse_eol : parseOptions;
     const pugi::xml_parse_result result =
-        m_document.load_buffer_inplace(m_bytes.data(), m_bytes.size(), parseOptions, pugi::encoding_auto);
+        m_document.load_buffer_inplace(m_bytes.data(), m_bytes.size(), options, pugi::encoding_auto);
     if (!result) {
         return Status::failure("part " + m_name + " is not well-formed XML (" + result.description() + " at byte " +
                                std::to_string(result.offset) + ")");
@@ -79,25 +139,22 @@ Status XmlPart::parse(std::string bytes)
     return Status::success();
 }
 
-std::string XmlPart::serialize() const
+void XmlPart::serialize(std::string& out) const
 {
-    std::string out;
-    out.reserve(m_bytes.size() + m_bytes.size() / 8);
-    StringWriter writer(out);
+    out.clear();
+    // A changed part grows by about a third (more run properties); one reservation
+    // with room for that saves the copies of a growing string.
+    out.reserve(m_bytes.size() + m_bytes.size() / 2);
+    const bool declared = m_document.first_child().type() == pugi::node_declaration;
+    PartWriter writer(out, declared ? std::string_view(m_afterDeclaration) : std::string_view(),
+                      m_escapeCarriageReturns);
     // The original declaration is a node of the tree; pugixml must not add its own.
     unsigned flags = pugi::format_raw | pugi::format_no_declaration;
     if (m_byteOrderMark) {
         flags |= pugi::format_write_bom;
     }
     m_document.save(writer, "", flags, m_encoding);
-    if (!m_afterDeclaration.empty() && m_document.first_child().type() == pugi::node_declaration) {
-        const std::size_t end = out.find("?>");
-        if (end != std::string::npos) {
-            out.insert(end + 2, m_afterDeclaration);
-        }
-    }
     out += m_atEnd;
-    return out;
 }
 
 } // namespace docx

@@ -18,7 +18,8 @@ public:
 
     // Takes the part's bytes (parsed in place, so they live as long as the part).
     Status parse(std::string bytes);
-    std::string serialize() const;
+    // Writes the part into out (cleared first; its capacity is reused).
+    void serialize(std::string& out) const;
 
     const std::string& name() const { return m_name; }
     std::size_t entryIndex() const { return m_entryIndex; }
@@ -27,7 +28,7 @@ public:
     bool changed() const { return m_changed; }
     void markChanged() { m_changed = true; }
 
-    // Line ends are kept as written (no parse_eol): readers normalise them anyway.
+    // Line ends are kept as written (no parse_eol) where that keeps the text's meaning.
     static constexpr unsigned parseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
 
 private:
@@ -37,6 +38,7 @@ private:
     pugi::xml_document m_document;
     pugi::xml_encoding m_encoding = pugi::encoding_utf8;
     bool m_byteOrderMark = false;
+    bool m_escapeCarriageReturns = false;
     // pugixml keeps no whitespace outside the root element; these bring back the usual
     // line breaks after the declaration and at the end of a UTF-8 part.
     std::string m_afterDeclaration;

@@ -147,6 +147,11 @@ void TestFormatting::mainStory_data()
     QTest::newRow("whitespace-only text and whitespace between elements survive")
         << "<w:p>\r\n  <w:r><w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>"
         << "<w:p>" + changedMark + "\r\n  <w:r>" + changedRun + "<w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>";
+    // The references make the part's line ends read as readers read them: CR LF is LF.
+    QTest::newRow("carriage returns written as references stay carriage returns")
+        << "<w:p><w:r><w:t xml:space=\"preserve\">a&#xD;b&#x000d;c&#13;&#10;d\r\ne</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark + "<w:r>" + changedRun +
+               "<w:t xml:space=\"preserve\">a&#13;b&#13;c&#13;\nd\ne</w:t></w:r></w:p>";
     QTest::newRow("text box content is not part of the main story")
         << "<w:p><w:r><w:pict><v:shape style=\"position:absolute\"><v:textbox><w:txbxContent><w:p><w:r>"
            "<w:t>box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>"

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -66,6 +70,17 @@ QByteArray packageRelationships(const QString& target, const QString& mode = {})
         .toUtf8();
 }
 
+// Opens the document, sets a font on its main story and saves it to target.
+docx::Status changeAndSave(const QString& source, const QString& target)
+{
+    docx::DocxDocument document;
+    if (docx::Status opened = document.open(source.toStdString()); !opened) {
+        return opened;
+    }
+    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
+    return document.saveAs(target.toStdString());
+}
+
 void changeBody(word::Application& application)
 {
     application.selection().wholeStory();
@@ -88,6 +103,9 @@ private slots:
     void deepNesting_doesNotExhaustTheStack();
     void save_copiesUnchangedEntriesRaw();
     void save_overTheSourceChains();
+    void save_throughLinks_data();
+    void save_throughLinks();
+    void save_removesOnlyItsOwnStaleTemporaryFiles();
     void failedSave_leavesTargetAndSource_data();
     void failedSave_leavesTargetAndSource();
 
@@ -316,6 +334,81 @@ void TestPackage::save_overTheSourceChains()
     QCOMPARE(QDir(m_dir.path()).entryList({"in-place*"}, QDir::Files), QStringList{"in-place.docx"});
 }
 
+void TestPackage::save_throughLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("symbolic link to a document in another folder") << "symbolic";
+    QTest::newRow("chain of relative symbolic links") << "chain";
+    QTest::newRow("second hard link: refused, both names keep the document") << "hard";
+}
+
+void TestPackage::save_throughLinks()
+{
+    QFETCH(QString, link);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("real") && QDir(dir.path()).mkpath("links"));
+    const QString real = fixture::writeBody(dir.filePath("real"), body, "report.docx");
+    const QString path = dir.filePath("links/report.docx");
+    if (link == "hard") {
+        QCOMPARE(::link(QFile::encodeName(real), QFile::encodeName(path)), 0);
+    } else if (link == "symbolic") {
+        QCOMPARE(::symlink("../real/report.docx", QFile::encodeName(path)), 0);
+    } else {
+        QCOMPARE(::symlink("../real/report.docx", QFile::encodeName(dir.filePath("links/middle.docx"))), 0);
+        QCOMPARE(::symlink("middle.docx", QFile::encodeName(path)), 0);
+    }
+    const QByteArray before = readFile(real);
+
+    const docx::Status saved = changeAndSave(path, path);
+
+    if (link == "hard") {
+        QVERIFY(!saved);
+        QVERIFY2(saved.description().find("the file has 2 hard links") != std::string::npos,
+                 saved.description().c_str());
+        QCOMPARE(readFile(real), before);
+        struct stat realStatus, linkStatus;
+        QVERIFY(::stat(QFile::encodeName(real), &realStatus) == 0 && ::stat(QFile::encodeName(path), &linkStatus) == 0);
+        QCOMPARE(linkStatus.st_ino, realStatus.st_ino);
+    } else {
+        QVERIFY2(saved, saved.description().c_str());
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(fixture::readEntry(real, "word/document.xml").contains("w:ascii=\"Arial\""));
+    }
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(dir.filePath("real")).entryList(all), QStringList{"report.docx"});
+    QCOMPARE(QDir(dir.filePath("links")).entryList({".*"}, all), QStringList());
+}
+
+void TestPackage::save_removesOnlyItsOwnStaleTemporaryFiles()
+{
+    QTemporaryDir dir;
+    const QString target = fixture::writeBody(dir.path(), body, "report.docx");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(target);
+    // Left by a killed save of this target: the only one to go.
+    QVERIFY(writeFile(dir.filePath(".report.docx.marrowby-Ab12Cd"), "stale"));
+    const QStringList kept{".other.docx.marrowby-Ab12Cd", ".report.docx.marrowby-Ab12C", ".report.docx.marrowby-InUse1",
+                           "report.docx.marrowby-Ab12Cd"};
+    for (const QString& name : kept) {
+        QVERIFY(writeFile(dir.filePath(name), "not stale"));
+    }
+    // A save still writing holds a lock on its temporary file.
+    QFile inUse(dir.filePath(".report.docx.marrowby-InUse1"));
+    QVERIFY(inUse.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(inUse.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const docx::Status saved = changeAndSave(target, target);
+    QVERIFY2(saved, saved.description().c_str());
+
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = QStringList(kept) << "report.docx";
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(QFile::permissions(target), permissions);
+    QVERIFY(fixture::readEntry(target, "word/document.xml").contains("w:ascii=\"Arial\""));
+}
+
 void TestPackage::failedSave_leavesTargetAndSource_data()
 {
     QTest::addColumn<QString>("obstacle");
@@ -341,7 +434,8 @@ void TestPackage::failedSave_leavesTargetAndSource()
         QVERIFY(writeFile(target, "the previous result"));
     }
     const QByteArray sourceBefore = readFile(source);
-    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList filesBefore =
+        QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 
     docx::DocxDocument document;
     QVERIFY(document.open(source.toStdString()));
@@ -375,7 +469,7 @@ void TestPackage::failedSave_leavesTargetAndSource()
     if (obstacle != "missing") {
         QCOMPARE(readFile(target), QByteArray("the previous result"));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), filesBefore);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

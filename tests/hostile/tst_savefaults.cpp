@@ -51,7 +51,7 @@ void TestSaveFaults::reportedAtTheSaveStep_data()
     QTest::newRow("target is a folder") << "folder"
                                         << "a folder of that name is in the way";
     QTest::newRow("file size limit") << "fsize"
-                                     << "Write error: File too large";
+                                     << "File too large";
     QTest::newRow("read-only folder") << "read-only"
                                       << "Permission denied";
 }
@@ -127,14 +127,16 @@ void TestSaveFaults::killedMidSave_leavesSourceAndEarlierTarget()
 
     QCOMPARE(readFile(source), sourceBefore);
     QCOMPARE(readFile(target), QByteArray("the earlier result"));
-    // What is left is the save's own temporary file: a unique name beside the target.
+    // What is left is the save's own temporary file: hidden, named after the target.
     const QStringList left = filesIn(dir.path());
     QCOMPARE(left.size(), 3);
-    const QString temporary = left.at(2);
-    QVERIFY2(QRegularExpression("^result\\.docx\\.[A-Za-z0-9]{6}$").match(temporary).hasMatch(), qPrintable(temporary));
+    const QString temporary = left.at(0);
+    QVERIFY2(QRegularExpression("^\\.result\\.docx\\.marrowby-[A-Za-z0-9]{6}$").match(temporary).hasMatch(),
+             qPrintable(temporary));
 
-    // The next run saves normally beside it.
+    // The next save of that target removes it.
     QVERIFY(document.saveAs(target.toStdString()));
+    QCOMPARE(filesIn(dir.path()), before);
     docx::DocxDocument reopened;
     QVERIFY(reopened.open(target.toStdString()));
 }
