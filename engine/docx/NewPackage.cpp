@@ -1,16 +1,12 @@
 #include "engine/docx/NewPackage.h"
+#include "engine/docx/ZipHandles.h"
 
-#include <memory>
-#include <zip.h>
 
 namespace docx::newpackage {
 
 namespace {
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ZipDiscard>;
+using Archive = docx::ZipArchive;
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 const std::string kWml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";

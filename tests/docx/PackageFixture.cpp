@@ -1,11 +1,11 @@
 #include "PackageFixture.h"
 
 #include "engine/docx/NewPackage.h"
+#include "engine/docx/ZipHandles.h"
 
 #include <QDir>
 #include <QFile>
 #include <memory>
-#include <zip.h>
 
 namespace fixture {
 
@@ -13,10 +13,7 @@ namespace {
 
 namespace newpackage = docx::newpackage;
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ZipDiscard>;
+using Archive = docx::ZipArchive;
 
 } // namespace
 

@@ -1,24 +1,14 @@
 #include "DocxFixture.h"
 
 #include "engine/docx/NewPackage.h"
+#include "engine/docx/ZipHandles.h"
 
 #include <QTest>
-#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 namespace testsupport {
-
-namespace {
-
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-
-} // namespace
 
 QString paragraph(const QString& text, const QString& font, int halfPoints)
 {
@@ -71,7 +61,7 @@ bool DocxFixture::write(const QString& path, QString* error) const
 QMap<QString, RunFormat> runFormats(const QString& path, const QString& partName)
 {
     int code = 0;
-    ZipArchive archive(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code));
+    docx::ZipArchive archive(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code));
     if (!archive) {
         return {};
     }
@@ -79,7 +69,7 @@ QMap<QString, RunFormat> runFormats(const QString& path, const QString& partName
     if (zip_stat(archive.get(), partName.toUtf8().constData(), 0, &stat) != 0) {
         return {};
     }
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), stat.index, 0), &zip_fclose);
+    docx::ZipFile file(zip_fopen_index(archive.get(), stat.index, 0));
     if (!file) {
         return {};
     }
