@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/FontTable.h"
 #include "engine/docx/Frames.h"
 #include "engine/docx/Names.h"
 #include "engine/docx/Package.h"
@@ -10,6 +11,7 @@
 #include "engine/docx/Story.h"
 #include "engine/docx/StyleSheet.h"
 #include "engine/docx/XmlPart.h"
+#include "engine/word/WordApi.h"
 
 #include <map>
 #include <memory>
@@ -59,7 +61,7 @@ public:
     void makeTableInline(pugi::xml_node table);
     const std::vector<ShapeInfo>& shapes();
 
-    int protectionType() const { return m_protection.type(); }
+    int protectionType() const { return m_protectionLifted ? word::wdNoProtection : m_protection.type(); }
     bool protectionHasPassword() const { return m_protection.hasPassword(); }
     void unprotect();
 
@@ -84,6 +86,7 @@ private:
     Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
     void readSettings();
     Status failure(const std::string& reason) const;
+    FontSlots fontSlotsOf(const FormatTarget& target) const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;
@@ -93,11 +96,14 @@ private:
     LoadedPart* m_main = nullptr;
     LoadedPart* m_styles = nullptr;
     LoadedPart* m_settings = nullptr;
+    LoadedPart* m_fontTable = nullptr;
     pugi::xml_node m_body;
     std::vector<HeaderFooterPart> m_headersFooters;
     StyleSheet m_styleSheet;
+    SymbolFonts m_symbolFonts;
     Protection m_protection;
-    int m_viewType = 3;
+    bool m_protectionLifted = false;
+    int m_viewType = word::wdPrintView;
     std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };

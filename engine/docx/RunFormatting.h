@@ -22,8 +22,16 @@ struct FontChange {
 pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create);
 pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create);
 
-// Sets the change on a w:rPr. Theme fonts and theme colours go, since they would win
-// over the explicit values; new children go where the schema puts them.
-void applyFontChange(pugi::xml_node runProperties, const FontChange& change, const Names& names);
+// What the text of a run needs kept when a font name is set.
+struct FontSlots {
+    bool symbolFont = false;    // keeps its font name altogether
+    bool complexScript = false; // keeps its w:cs and w:cstheme
+};
+
+// Sets the change on a w:rPr. A font name goes to the Latin slots (ascii, hAnsi) and to
+// cs unless the text is complex script; East Asian text keeps its own face. Theme
+// fonts and colours of the slots set go, since they would win over the explicit values;
+// new children go where the schema puts them.
+void applyFontChange(pugi::xml_node runProperties, const FontChange& change, const Names& names, FontSlots slots = {});
 
 } // namespace docx

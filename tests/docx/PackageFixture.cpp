@@ -132,6 +132,9 @@ Entries entriesOf(const Document& document)
     if (!document.settings.isEmpty()) {
         addPart("settings.xml", "settings", "rIdT", "settings", document.settings);
     }
+    if (!document.fontTable.isEmpty()) {
+        addPart("fontTable.xml", "fontTable", "rIdN", "fonts", document.fontTable);
+    }
     for (int i = 0; i < document.headers.size(); ++i) {
         addPart(QStringLiteral("header%1.xml").arg(i + 1), "header", QStringLiteral("rIdH%1").arg(i + 1), "hdr",
                 document.headers[i]);
