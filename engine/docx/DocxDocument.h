@@ -55,6 +55,7 @@ public:
     // Sets it on those whose effective size is findHalfPoints (all when unset).
     void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
     int effectiveHalfPoints(const FormatTarget& target);
+    const SymbolFonts& symbolFonts() const { return m_symbolFonts; }
 
     const FrameList& frames();
     void removeFrame(const FrameInfo& frame);

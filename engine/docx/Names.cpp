@@ -74,16 +74,14 @@ std::string_view localName(const char* qualifiedName)
 
 Names::Names() : Names(pugi::xml_node()) {}
 
-Names::Names(pugi::xml_node root)
+Names::Names(pugi::xml_node root) : m_root(root)
 {
     addScope(root, -1);
     // Names no producer declares resolve as conventionally prefixed: pugixml does not
     // check that prefixes are bound.
     for (const NamespaceUri& known : namespaceUris) {
-        if (namespaceOf(0, known.conventionalPrefix) == otherNamespace &&
-            std::none_of(m_declaredPrefixes.begin(), m_declaredPrefixes.end(),
-                         [&](const std::string& prefix) { return prefix == known.conventionalPrefix; })) {
-            m_scopes[0].bindings.push_back({known.conventionalPrefix, static_cast<int>(known.ns), ""});
+        if (m_declaredPrefixes.count(known.conventionalPrefix) == 0) {
+            m_scopes[0].push_back({known.conventionalPrefix, known.ns, nullptr});
         }
     }
     if (!root) {
@@ -101,33 +99,46 @@ Names::Names(pugi::xml_node root)
     walkElements(
         root,
         [&](pugi::xml_node node) {
-            if (declaresNamespaces(node)) {
-                addScope(node, open.back());
-                open.push_back(static_cast<int>(m_scopes.size()) - 1);
-            } else {
-                open.push_back(open.back());
-            }
+            open.push_back(declaresNamespaces(node) ? addScope(node, open.back()) : open.back());
             m_scopeOf.emplace(node.internal_object(), open.back());
             return true;
         },
         [&](pugi::xml_node) { open.pop_back(); });
 }
 
-void Names::addScope(pugi::xml_node owner, int parent)
+// A new scope only where the owner's declarations change what a prefix means to the
+// engine: a part declaring unrelated namespaces on every element costs nothing. Bindings
+// to other namespaces are not kept; a prefix without a binding is in none of ours.
+int Names::addScope(pugi::xml_node owner, int parent)
 {
-    Scope scope{owner, parent, parent >= 0 ? m_scopes[parent].bindings : std::vector<Binding>()};
+    Scope bindings = parent >= 0 ? m_scopes[parent] : Scope();
+    bool changed = parent < 0;
     std::string_view prefix;
     for (pugi::xml_attribute attribute : owner.attributes()) {
         if (!declaredPrefix(attribute.name(), prefix)) {
             continue;
         }
-        std::erase_if(scope.bindings, [&](const Binding& binding) { return binding.prefix == prefix; });
+        m_declaredPrefixes.emplace(prefix);
         const NamespaceUri* known = findNamespace(attribute.value());
-        scope.bindings.push_back(
-            {std::string(prefix), known ? static_cast<int>(known->ns) : otherNamespace, attribute.value()});
-        m_declaredPrefixes.emplace_back(prefix);
+        const auto existing = std::find_if(bindings.begin(), bindings.end(),
+                                           [&](const Binding& binding) { return binding.prefix == prefix; });
+        if (existing != bindings.end()) {
+            if (known && existing->uri == known->uri) {
+                continue;
+            }
+            bindings.erase(existing);
+            changed = true;
+        }
+        if (known) {
+            bindings.push_back({std::string(prefix), known->ns, known->uri});
+            changed = true;
+        }
     }
-    m_scopes.push_back(std::move(scope));
+    if (!changed) {
+        return parent;
+    }
+    m_scopes.push_back(std::move(bindings));
+    return static_cast<int>(m_scopes.size()) - 1;
 }
 
 int Names::scopeOf(pugi::xml_node node) const
@@ -143,14 +154,14 @@ int Names::scopeOf(pugi::xml_node node) const
     return 0;
 }
 
-int Names::namespaceOf(int scope, std::string_view prefix) const
+const Names::Binding* Names::bindingOf(int scope, std::string_view prefix) const
 {
-    for (const Binding& binding : m_scopes[scope].bindings) {
+    for (const Binding& binding : m_scopes[scope]) {
         if (binding.prefix == prefix) {
-            return binding.ns;
+            return &binding;
         }
     }
-    return otherNamespace;
+    return nullptr;
 }
 
 std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
@@ -160,7 +171,8 @@ std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, boo
     if (isAttribute && prefix.empty()) {
         return {};
     }
-    if (namespaceOf(scope, prefix) != static_cast<int>(ns)) {
+    const Binding* binding = bindingOf(scope, prefix);
+    if (!binding || binding->ns != ns) {
         return {};
     }
     return prefix.empty() ? std::string_view(qualifiedName) : std::string_view(qualifiedName + prefix.size() + 1);
@@ -222,36 +234,28 @@ std::string Names::element(pugi::xml_node parent, std::string_view localName) co
 
 // The first prefix bound to WordprocessingML in the node's scope. Where it is only the
 // default namespace, a prefix no element of the part declares is bound to it on the
-// element that made it the default, and so serves every element below.
+// root: nothing can shadow it, so it serves every element of the part.
 std::string Names::attributePrefix(pugi::xml_node node) const
 {
     const int scope = scopeOf(node);
-    for (const Binding& binding : m_scopes[scope].bindings) {
-        if (binding.ns == static_cast<int>(Ns::W) && !binding.prefix.empty() && !binding.uri.empty()) {
-            return binding.prefix;
-        }
-    }
-    std::string uri = namespaceUris[0].uri;
-    for (const Binding& binding : m_scopes[scope].bindings) {
-        if (binding.ns == static_cast<int>(Ns::W) && !binding.uri.empty()) {
+    const char* uri = namespaceUris[0].uri;
+    for (const Binding& binding : m_scopes[scope]) {
+        if (binding.ns == Ns::W && binding.uri) {
+            if (!binding.prefix.empty()) {
+                return binding.prefix;
+            }
             uri = binding.uri;
         }
     }
     std::string prefix = "w";
-    for (int n = 1; std::find(m_declaredPrefixes.begin(), m_declaredPrefixes.end(), prefix) != m_declaredPrefixes.end();
-         ++n) {
+    for (int n = 1; m_declaredPrefixes.count(prefix) != 0; ++n) {
         prefix = "w" + std::to_string(n);
     }
-    pugi::xml_node owner = m_scopes[scope].owner;
-    owner.append_attribute(("xmlns:" + prefix).c_str()) = uri.c_str();
-    // Every scope at or below the owner now sees the new prefix.
-    for (std::size_t i = 0; i < m_scopes.size(); ++i) {
-        for (int s = static_cast<int>(i); s >= 0; s = m_scopes[s].parent) {
-            if (s == scope) {
-                m_scopes[i].bindings.push_back({prefix, static_cast<int>(Ns::W), uri});
-                break;
-            }
-        }
+    m_declaredPrefixes.insert(prefix);
+    pugi::xml_node root = m_root;
+    root.append_attribute(("xmlns:" + prefix).c_str()) = uri;
+    for (Scope& each : m_scopes) {
+        each.push_back({prefix, Ns::W, uri});
     }
     return prefix;
 }

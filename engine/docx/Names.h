@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,20 +40,15 @@ public:
 private:
     struct Binding {
         std::string prefix; // "" stands for the default namespace
-        int ns;             // an Ns, or otherNamespace
-        std::string uri;    // empty for a conventional prefix used without a declaration
+        Ns ns;
+        const char* uri; // null for a conventional prefix used without a declaration
     };
-    // The bindings in force below one element that declares any, its own and inherited.
-    struct Scope {
-        pugi::xml_node owner;
-        int parent;
-        std::vector<Binding> bindings;
-    };
-    static constexpr int otherNamespace = -1;
+    // The bindings to our namespaces in force below an element that changes them.
+    using Scope = std::vector<Binding>;
 
-    void addScope(pugi::xml_node owner, int parent);
+    int addScope(pugi::xml_node owner, int parent);
     int scopeOf(pugi::xml_node node) const;
-    int namespaceOf(int scope, std::string_view prefix) const;
+    const Binding* bindingOf(int scope, std::string_view prefix) const;
     // The local name when qualifiedName is in ns within scope, else empty.
     std::string_view localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const;
     std::string attributePrefix(pugi::xml_node node) const;
@@ -60,8 +56,9 @@ private:
     // Scope 0 is the root's. Elements map to their scope only when some element below
     // the root declares namespaces; elements made later find it through their parents.
     mutable std::vector<Scope> m_scopes;
+    pugi::xml_node m_root;
     std::unordered_map<pugi::xml_node_struct*, int> m_scopeOf;
-    std::vector<std::string> m_declaredPrefixes;
+    mutable std::set<std::string, std::less<>> m_declaredPrefixes;
 };
 
 // The local part of any qualified name.

@@ -284,12 +284,15 @@ void TestFormatting::prefixesAndEncodings_data()
                "</w:pPr><w:r>" + arialFonts("w:", "w:") +
                "<w:t>a</w:t></w:r></w:p><v:x xmlns:v=\"urn:v\">"
                "<w:p xmlns:w=\"urn:other\"><w:r><w:t>b</w:t></w:r></w:p></v:x></w:body></w:document>";
-    QTest::newRow("default namespace declared below the root: attributes take the root's prefix")
-        << "<x:document xmlns:x=\"" + transitional + "\" xmlns:w=\"urn:other\"><x:body><p xmlns=\"" + transitional +
-               "\"><r><t>a</t></r></p></x:body></x:document>"
-        << "<x:document xmlns:x=\"" + transitional + "\" xmlns:w=\"urn:other\"><x:body><p xmlns=\"" + transitional +
-               "\"><pPr>" + arialFonts("", "x:") + "</pPr><r>" + arialFonts("", "x:") +
-               "<t>a</t></r></p></x:body></x:document>";
+    QTest::newRow("default namespace declared below the root where w means another: a free prefix on the root")
+        << "<w:document xmlns:w=\"" + transitional +
+               "\"><w:body><v:x xmlns:v=\"urn:v\" xmlns:w=\"urn:other\">"
+               "<p xmlns=\"" +
+               transitional + "\"><r><t>a</t></r></p></v:x></w:body></w:document>"
+        << "<w:document xmlns:w=\"" + transitional + "\" xmlns:w1=\"" + transitional +
+               "\"><w:body><v:x xmlns:v=\"urn:v\" xmlns:w=\"urn:other\"><p xmlns=\"" + transitional + "\"><pPr>" +
+               arialFonts("", "w1:") + "</pPr><r>" + arialFonts("", "w1:") +
+               "<t>a</t></r></p></v:x></w:body></w:document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
