@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/docx/FontTable.h"
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/Frames.h"
 #include "engine/docx/Names.h"
 #include "engine/docx/Package.h"

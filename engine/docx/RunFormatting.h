@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/Names.h"
 
 #include <optional>
@@ -21,12 +22,6 @@ struct FontChange {
 // position when asked to.
 pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create);
 pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create);
-
-// What the text of a run needs kept when a font name is set.
-struct FontSlots {
-    bool symbolFont = false;    // keeps its font name altogether
-    bool complexScript = false; // keeps its w:cs and w:cstheme
-};
 
 // Sets the change on a w:rPr. A font name goes to the Latin slots (ascii, hAnsi) and to
 // cs unless the text is complex script; East Asian text keeps its own face. Theme

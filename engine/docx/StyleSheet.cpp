@@ -1,6 +1,5 @@
 #include "engine/docx/StyleSheet.h"
 
-#include "engine/docx/TableLook.h"
 #include "engine/docx/ValueText.h"
 
 #include <charconv>
@@ -100,22 +99,27 @@ std::optional<int> StyleSheet::chainSize(const std::string& styleId)
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
-    std::optional<int> size;
-    std::string id = styleId;
-    // basedOn may loop in a damaged file; a bounded walk settles it.
-    for (int depth = 0; depth < maxBasedOnDepth && !size; ++depth) {
+    const std::optional<int> size =
+        firstInChain(styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); });
+    m_chainSizes.emplace(styleId, size);
+    return size;
+}
+
+// The first size sizeOf finds along the style's basedOn chain. basedOn may loop in a
+// damaged file; a bounded walk settles it.
+template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf) const
+{
+    for (int depth = 0; depth < maxBasedOnDepth && !id.empty(); ++depth) {
         const auto style = m_styles.find(id);
         if (style == m_styles.end()) {
             break;
         }
-        size = sizeIn(m_names.child(style->second, "rPr"), m_names);
-        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
-        if (id.empty()) {
-            break;
+        if (const std::optional<int> size = sizeOf(style->second)) {
+            return size;
         }
+        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
     }
-    m_chainSizes.emplace(styleId, size);
-    return size;
+    return std::nullopt;
 }
 
 // A style the document lacks counts as none: the type's default style applies.
@@ -141,20 +145,16 @@ std::optional<int> StyleSheet::tableStyleSize(std::string_view styleId, const Ta
     }
     const std::vector<std::string_view> conditions = conditionsOf(place, bandSizes(id));
     for (auto condition = conditions.rbegin(); condition != conditions.rend(); ++condition) {
-        std::string current = id;
-        for (int depth = 0; depth < maxBasedOnDepth && !current.empty(); ++depth) {
-            const auto style = m_styles.find(current);
-            if (style == m_styles.end()) {
-                break;
-            }
-            for (pugi::xml_node part = style->second.first_child(); part; part = part.next_sibling()) {
+        const auto conditionalSize = [&](pugi::xml_node style) -> std::optional<int> {
+            for (pugi::xml_node part = style.first_child(); part; part = part.next_sibling()) {
                 if (m_names.is(part, Ns::W, "tblStylePr") && *condition == m_names.attribute(part, "type").value()) {
-                    if (const auto size = sizeIn(m_names.child(part, "rPr"), m_names)) {
-                        return size;
-                    }
+                    return sizeIn(m_names.child(part, "rPr"), m_names);
                 }
             }
-            current = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
+            return std::nullopt;
+        };
+        if (const std::optional<int> size = firstInChain(id, conditionalSize)) {
+            return size;
         }
     }
     return chainSize(id);

@@ -35,6 +35,7 @@ private:
     enum StyleType { Paragraph, Character, Table, TypeCount };
 
     std::optional<int> chainSize(const std::string& styleId);
+    template <class SizeOf> std::optional<int> firstInChain(std::string id, SizeOf sizeOf) const;
     std::string styleOrDefault(std::string_view styleId, StyleType type) const;
     std::optional<int> styleOrDefaultSize(std::string_view styleId, StyleType type);
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);

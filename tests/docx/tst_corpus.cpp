@@ -4,7 +4,7 @@
 
 #include "PackageFixture.h"
 #include "engine/docx/DocxDocument.h"
-#include "engine/docx/FontTable.h"
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/NativeAutomation.h"
 
 #include <QCryptographicHash>

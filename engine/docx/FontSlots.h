@@ -9,6 +9,12 @@
 
 namespace docx {
 
+// What the text of a run needs kept when a font name is set.
+struct FontSlots {
+    bool symbolFont = false;    // keeps its font name altogether
+    bool complexScript = false; // keeps its w:cs and w:cstheme
+};
+
 // The fonts whose glyphs are pictures rather than letters: the usual symbol fonts,
 // and those the document's font table (fontTable.xml) gives the symbol character set.
 // A new font name would turn their bullets, check marks and arrows into other letters.

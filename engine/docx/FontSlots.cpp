@@ -1,4 +1,4 @@
-#include "engine/docx/FontTable.h"
+#include "engine/docx/FontSlots.h"
 
 #include "engine/docx/ValueText.h"
 
