@@ -87,9 +87,11 @@ Names::Names(pugi::xml_node root) : m_root(root)
     if (!root) {
         return;
     }
+    // Drawings commonly declare their own namespaces inside the body; only declarations
+    // that touch ours make the part need scopes.
     bool innerDeclarations = false;
     walkElements(root, [&](pugi::xml_node node) {
-        innerDeclarations = innerDeclarations || declaresNamespaces(node);
+        innerDeclarations = innerDeclarations || changesOurBindings(node);
         return !innerDeclarations;
     });
     if (!innerDeclarations) {
@@ -139,6 +141,18 @@ int Names::addScope(pugi::xml_node owner, int parent)
     }
     m_scopes.push_back(std::move(bindings));
     return static_cast<int>(m_scopes.size()) - 1;
+}
+
+// Whether node binds a prefix to one of our namespaces, or rebinds one the root binds so.
+bool Names::changesOurBindings(pugi::xml_node node) const
+{
+    std::string_view prefix;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        if (declaredPrefix(attribute.name(), prefix) && (findNamespace(attribute.value()) || bindingOf(0, prefix))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int Names::scopeOf(pugi::xml_node node) const

@@ -47,6 +47,7 @@ private:
     using Scope = std::vector<Binding>;
 
     int addScope(pugi::xml_node owner, int parent);
+    bool changesOurBindings(pugi::xml_node node) const;
     int scopeOf(pugi::xml_node node) const;
     const Binding* bindingOf(int scope, std::string_view prefix) const;
     // The local name when qualifiedName is in ns within scope, else empty.
