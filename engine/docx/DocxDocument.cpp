@@ -1,16 +1,19 @@
 #include "engine/docx/DocxDocument.h"
 
 #include "engine/docx/FileKind.h"
-#include "engine/docx/Handle.h"
 #include "engine/docx/Relationships.h"
 #include "engine/docx/TreeWalk.h"
+#include "engine/docx/ValueText.h"
+#include "engine/word/WordApi.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <tuple>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace docx {
@@ -23,30 +26,79 @@ std::string errnoText()
     return std::generic_category().message(errno);
 }
 
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string fileTypeText(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "a special file";
+}
+
 std::string baseName(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// O_NONBLOCK keeps the open itself from waiting for a writer when the path is a named
+// pipe; anything but a regular file is refused before a byte is read.
 Status readFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes)
 {
-    Handle<std::FILE, std::fclose> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
         return Status::failure(errnoText());
     }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        return Status::failure(errnoText());
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Status::failure("it is " + fileTypeText(status.st_mode) + ", not a regular file");
+    }
     char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        if (bytes.size() + got > maxBytes) {
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return Status::failure(errnoText());
+        }
+        if (got == 0) {
+            return Status::success();
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
             return Status::failure("the file is larger than " + std::to_string(maxBytes) + " bytes");
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    if (std::ferror(file.get())) {
-        return Status::failure(errnoText());
-    }
-    return Status::success();
 }
 
 bool isWordMainContentType(std::string_view type)
@@ -65,22 +117,11 @@ bool isWordMainContentType(std::string_view type)
     return false;
 }
 
-int viewTypeOf(std::string_view view)
-{
-    if (view == "normal") {
-        return 1;
-    }
-    if (view == "outline") {
-        return 2;
-    }
-    if (view == "masterPages") {
-        return 5;
-    }
-    if (view == "web") {
-        return 6;
-    }
-    return 3; // print layout, also for "none" and when nothing is saved
-}
+// w:view as Word's View.Type; print layout also for "none" and when nothing is saved.
+constexpr std::pair<std::string_view, int> viewTypes[] = {
+    {"normal", word::wdNormalView}, {"outline", word::wdOutlineView}, {"masterPages", word::wdMasterView},
+    {"web", word::wdWebView},       {"print", word::wdPrintView},
+};
 
 } // namespace
 
@@ -203,6 +244,9 @@ Status DocxDocument::load()
         return loaded;
     }
     m_styleSheet = StyleSheet(m_styles ? m_styles->xml.get() : nullptr);
+    if (m_fontTable) {
+        m_symbolFonts = SymbolFonts(m_fontTable->xml->root(), m_fontTable->names);
+    }
     readSettings();
     return Status::success();
 }
@@ -224,9 +268,10 @@ Status DocxDocument::loadMainRelationships(const std::string& mainName)
             continue;
         }
         targetsById.emplace(relationship.id, *target);
-        LoadedPart** slot = relationship.hasType("styles")     ? &m_styles
-                            : relationship.hasType("settings") ? &m_settings
-                                                               : nullptr;
+        LoadedPart** slot = relationship.hasType("styles")      ? &m_styles
+                            : relationship.hasType("settings")  ? &m_settings
+                            : relationship.hasType("fontTable") ? &m_fontTable
+                                                                : nullptr;
         if (slot && !*slot) {
             *slot = loadOptionalPart(*target, status);
             if (!status) {
@@ -290,7 +335,7 @@ void DocxDocument::readSettings()
     const Names& names = m_settings->names;
     m_protection = Protection(m_settings->xml->root(), names);
     if (pugi::xml_node view = names.child(m_settings->xml->root(), "view")) {
-        m_viewType = viewTypeOf(names.attribute(view, "val").value());
+        m_viewType = lookUp(viewTypes, names.attribute(view, "val").value(), word::wdPrintView);
     }
 }
 
@@ -373,12 +418,28 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
                       [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
     }
     for (const FormatTarget& target : targets) {
+        const FontSlots slots = fontSlotsOf(target);
         const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
-        docx::applyFontChange(rPr, change, names);
+        docx::applyFontChange(rPr, change, names, slots);
         target.part->markChanged();
     }
+}
+
+// From the run's direct formatting and text: its rFonts name a symbol font in a Latin
+// slot, its properties or letters make it complex script.
+FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target) const
+{
+    const Names& names = *target.names;
+    const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                    : runProperties(target.owner, names, false);
+    const pugi::xml_node fonts = names.child(rPr, "rFonts");
+    FontSlots slots;
+    slots.symbolFont = m_symbolFonts.contains(names.attribute(fonts, "ascii").value()) ||
+                       m_symbolFonts.contains(names.attribute(fonts, "hAnsi").value());
+    slots.complexScript = isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
+    return slots;
 }
 
 const FrameList& DocxDocument::frames()
@@ -430,12 +491,11 @@ const std::vector<ShapeInfo>& DocxDocument::shapes()
     return *m_shapes;
 }
 
+// Lifted for this session only: settings.xml is left as it was, so the saved result is
+// protected as the source was (a form stays a form to fill in).
 void DocxDocument::unprotect()
 {
-    if (m_settings && m_protection.type() != -1) {
-        m_protection.removeEnforcement();
-        m_settings->xml->markChanged();
-    }
+    m_protectionLifted = true;
 }
 
 } // namespace docx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/Frames.h"
 #include "engine/docx/Names.h"
 #include "engine/docx/Package.h"
@@ -10,6 +11,7 @@
 #include "engine/docx/Story.h"
 #include "engine/docx/StyleSheet.h"
 #include "engine/docx/XmlPart.h"
+#include "engine/word/WordApi.h"
 
 #include <map>
 #include <memory>
@@ -53,13 +55,14 @@ public:
     // Sets it on those whose effective size is findHalfPoints (all when unset).
     void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
     int effectiveHalfPoints(const FormatTarget& target);
+    const SymbolFonts& symbolFonts() const { return m_symbolFonts; }
 
     const FrameList& frames();
     void removeFrame(const FrameInfo& frame);
     void makeTableInline(pugi::xml_node table);
     const std::vector<ShapeInfo>& shapes();
 
-    int protectionType() const { return m_protection.type(); }
+    int protectionType() const { return m_protectionLifted ? word::wdNoProtection : m_protection.type(); }
     bool protectionHasPassword() const { return m_protection.hasPassword(); }
     void unprotect();
 
@@ -85,6 +88,7 @@ private:
     void readSettings();
     Status failure(const std::string& reason) const;
     Package::Replacements changedParts() const;
+    FontSlots fontSlotsOf(const FormatTarget& target) const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;
@@ -94,11 +98,14 @@ private:
     LoadedPart* m_main = nullptr;
     LoadedPart* m_styles = nullptr;
     LoadedPart* m_settings = nullptr;
+    LoadedPart* m_fontTable = nullptr;
     pugi::xml_node m_body;
     std::vector<HeaderFooterPart> m_headersFooters;
     StyleSheet m_styleSheet;
+    SymbolFonts m_symbolFonts;
     Protection m_protection;
-    int m_viewType = 3;
+    bool m_protectionLifted = false;
+    int m_viewType = word::wdPrintView;
     std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };

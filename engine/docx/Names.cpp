@@ -1,5 +1,8 @@
 #include "engine/docx/Names.h"
 
+#include "engine/docx/TreeWalk.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace docx {
@@ -20,36 +23,45 @@ constexpr NamespaceUri namespaceUris[] = {
     {Ns::Mc, "http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
 };
 
-const NamespaceUri* findNamespace(const char* uri)
+const NamespaceUri* findNamespace(std::string_view uri)
 {
     for (const NamespaceUri& candidate : namespaceUris) {
-        if (std::strcmp(candidate.uri, uri) == 0) {
+        if (candidate.uri == uri) {
             return &candidate;
         }
     }
     return nullptr;
 }
 
-// Where the local name starts when name is prefix ":" local, else null. Never reads past
-// the terminator: a shorter name differs at its '\0'.
-const char* afterPrefix(const char* name, std::string_view prefix)
+// The prefix an xmlns attribute declares ("" for the default namespace), or nothing.
+bool declaredPrefix(std::string_view attributeName, std::string_view& prefix)
 {
-    for (const char c : prefix) {
-        if (*name++ != c) {
-            return nullptr;
-        }
+    if (attributeName == "xmlns") {
+        prefix = {};
+        return true;
     }
-    return *name == ':' ? name + 1 : nullptr;
+    if (attributeName.substr(0, 6) == "xmlns:") {
+        prefix = attributeName.substr(6);
+        return true;
+    }
+    return false;
 }
 
-bool isExactly(const char* name, std::string_view text)
+bool declaresNamespaces(pugi::xml_node node)
 {
-    for (const char c : text) {
-        if (*name++ != c) {
-            return false;
+    std::string_view prefix;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        if (declaredPrefix(attribute.name(), prefix)) {
+            return true;
         }
     }
-    return *name == '\0';
+    return false;
+}
+
+std::string_view prefixOf(const char* qualifiedName)
+{
+    const char* colon = std::strchr(qualifiedName, ':');
+    return colon ? std::string_view(qualifiedName, colon - qualifiedName) : std::string_view();
 }
 
 } // namespace
@@ -60,78 +72,149 @@ std::string_view localName(const char* qualifiedName)
     return colon ? std::string_view(colon + 1) : std::string_view(qualifiedName);
 }
 
-Names::Names(pugi::xml_node root)
+Names::Names() : Names(pugi::xml_node()) {}
+
+Names::Names(pugi::xml_node root) : m_root(root)
 {
-    for (pugi::xml_attribute attribute : root.attributes()) {
-        const std::string_view name = attribute.name();
-        if (name != "xmlns" && name.substr(0, 6) != "xmlns:") {
+    addScope(root, -1);
+    // Names no producer declares resolve as conventionally prefixed: pugixml does not
+    // check that prefixes are bound.
+    for (const NamespaceUri& known : namespaceUris) {
+        if (m_declaredPrefixes.count(known.conventionalPrefix) == 0) {
+            m_scopes[0].push_back({known.conventionalPrefix, known.ns, nullptr});
+        }
+    }
+    if (!root) {
+        return;
+    }
+    // Drawings commonly declare their own namespaces inside the body; only declarations
+    // that touch ours make the part need scopes.
+    bool innerDeclarations = false;
+    walkElements(root, [&](pugi::xml_node node) {
+        innerDeclarations = innerDeclarations || changesOurBindings(node);
+        return !innerDeclarations;
+    });
+    if (!innerDeclarations) {
+        return;
+    }
+    std::vector<int> open{0};
+    walkElements(
+        root,
+        [&](pugi::xml_node node) {
+            open.push_back(declaresNamespaces(node) ? addScope(node, open.back()) : open.back());
+            m_scopeOf.emplace(node.internal_object(), open.back());
+            return true;
+        },
+        [&](pugi::xml_node) { open.pop_back(); });
+}
+
+// A new scope only where the owner's declarations change what a prefix means to the
+// engine: a part declaring unrelated namespaces on every element costs nothing. Bindings
+// to other namespaces are not kept; a prefix without a binding is in none of ours.
+int Names::addScope(pugi::xml_node owner, int parent)
+{
+    Scope bindings = parent >= 0 ? m_scopes[parent] : Scope();
+    bool changed = parent < 0;
+    std::string_view prefix;
+    for (pugi::xml_attribute attribute : owner.attributes()) {
+        if (!declaredPrefix(attribute.name(), prefix)) {
             continue;
         }
-        if (const NamespaceUri* known = findNamespace(attribute.value())) {
-            m_prefixes[static_cast<int>(known->ns)].emplace_back(name.size() > 6 ? name.substr(6) : std::string_view());
-        }
-    }
-    for (const NamespaceUri& known : namespaceUris) {
-        auto& prefixes = m_prefixes[static_cast<int>(known.ns)];
-        if (prefixes.empty()) {
-            prefixes.emplace_back(known.conventionalPrefix);
-        }
-    }
-    for (const std::string& prefix : m_prefixes[static_cast<int>(Ns::W)]) {
-        if (!prefix.empty()) {
-            m_elementPrefix = m_attributePrefix = prefix + ":";
-            return;
-        }
-    }
-    // Only the default namespace is WordprocessingML: elements go unprefixed, and
-    // attributes need a prefix of their own, declared once one is written.
-    m_elementPrefix.clear();
-    m_prefixes[static_cast<int>(Ns::W)].emplace_back("w");
-    m_undeclaredRoot = root;
-}
-
-std::string_view Names::local(const char* qualifiedName, Ns ns) const
-{
-    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
-        if (prefix.empty()) {
-            if (!std::strchr(qualifiedName, ':')) {
-                return qualifiedName;
+        m_declaredPrefixes.emplace(prefix);
+        const NamespaceUri* known = findNamespace(attribute.value());
+        const auto existing = std::find_if(bindings.begin(), bindings.end(),
+                                           [&](const Binding& binding) { return binding.prefix == prefix; });
+        if (existing != bindings.end()) {
+            if (known && existing->uri == known->uri) {
+                continue;
             }
-        } else if (const char* local = afterPrefix(qualifiedName, prefix)) {
-            return local;
+            bindings.erase(existing);
+            changed = true;
+        }
+        if (known) {
+            bindings.push_back({std::string(prefix), known->ns, known->uri});
+            changed = true;
         }
     }
-    return {};
-}
-
-std::string_view Names::local(pugi::xml_attribute attribute, Ns ns) const
-{
-    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
-        if (const char* local = prefix.empty() ? nullptr : afterPrefix(attribute.name(), prefix)) {
-            return local;
-        }
+    if (!changed) {
+        return parent;
     }
-    return {};
+    m_scopes.push_back(std::move(bindings));
+    return static_cast<int>(m_scopes.size()) - 1;
 }
 
-bool Names::matches(const char* qualifiedName, Ns ns, std::string_view localName, bool isAttribute) const
+// Whether node binds a prefix to one of our namespaces, or rebinds one the root binds so.
+bool Names::changesOurBindings(pugi::xml_node node) const
 {
-    for (const std::string& prefix : m_prefixes[static_cast<int>(ns)]) {
-        if (prefix.empty()) {
-            if (!isAttribute && isExactly(qualifiedName, localName)) {
-                return true;
-            }
-        } else if (const char* local = afterPrefix(qualifiedName, prefix); local && isExactly(local, localName)) {
+    std::string_view prefix;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        if (declaredPrefix(attribute.name(), prefix) && (findNamespace(attribute.value()) || bindingOf(0, prefix))) {
             return true;
         }
     }
     return false;
 }
 
+int Names::scopeOf(pugi::xml_node node) const
+{
+    if (m_scopeOf.empty()) {
+        return 0;
+    }
+    for (; node; node = node.parent()) {
+        if (const auto found = m_scopeOf.find(node.internal_object()); found != m_scopeOf.end()) {
+            return found->second;
+        }
+    }
+    return 0;
+}
+
+const Names::Binding* Names::bindingOf(int scope, std::string_view prefix) const
+{
+    for (const Binding& binding : m_scopes[scope]) {
+        if (binding.prefix == prefix) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
+{
+    const std::string_view prefix = prefixOf(qualifiedName);
+    // An unprefixed attribute belongs to no namespace, whatever the default is.
+    if (isAttribute && prefix.empty()) {
+        return {};
+    }
+    const Binding* binding = bindingOf(scope, prefix);
+    if (!binding || binding->ns != ns) {
+        return {};
+    }
+    return prefix.empty() ? std::string_view(qualifiedName) : std::string_view(qualifiedName + prefix.size() + 1);
+}
+
+std::string_view Names::local(pugi::xml_node node, Ns ns) const
+{
+    if (node.type() != pugi::node_element) {
+        return {};
+    }
+    return localIn(scopeOf(node), node.name(), ns, false);
+}
+
+std::string_view Names::local(pugi::xml_node node, pugi::xml_attribute attribute, Ns ns) const
+{
+    return localIn(scopeOf(node), attribute.name(), ns, true);
+}
+
+bool Names::is(pugi::xml_node node, Ns ns, std::string_view localName) const
+{
+    const std::string_view local = this->local(node, ns);
+    return !local.empty() && local == localName;
+}
+
 pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) const
 {
     for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && matches(node.name(), Ns::W, localName, false)) {
+        if (is(node, Ns::W, localName)) {
             return node;
         }
     }
@@ -140,39 +223,63 @@ pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) c
 
 pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view localName, Ns ns) const
 {
+    if (!node.first_attribute()) {
+        return {};
+    }
+    const int scope = scopeOf(node);
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (matches(attribute.name(), ns, localName, true)) {
+        const std::string_view local = localIn(scope, attribute.name(), ns, true);
+        if (!local.empty() && local == localName) {
             return attribute;
         }
     }
     return {};
 }
 
-std::string Names::element(std::string_view localName) const
+std::string Names::element(pugi::xml_node parent, std::string_view localName) const
 {
-    std::string name;
-    name.reserve(m_elementPrefix.size() + localName.size());
-    return name.append(m_elementPrefix).append(localName);
+    // The parent is WordprocessingML: its own prefix (or none) is bound to it.
+    std::string name(prefixOf(parent.name()));
+    if (!name.empty()) {
+        name += ':';
+    }
+    return name.append(localName);
 }
 
-std::string Names::attributeName(std::string_view localName) const
+// The first prefix bound to WordprocessingML in the node's scope. Where it is only the
+// default namespace, a prefix no element of the part declares is bound to it on the
+// root: nothing can shadow it, so it serves every element of the part.
+std::string Names::attributePrefix(pugi::xml_node node) const
 {
-    if (m_undeclaredRoot) {
-        if (!m_undeclaredRoot.attribute("xmlns:w")) {
-            m_undeclaredRoot.append_attribute("xmlns:w") = m_undeclaredRoot.attribute("xmlns").value();
+    const int scope = scopeOf(node);
+    const char* uri = namespaceUris[0].uri;
+    for (const Binding& binding : m_scopes[scope]) {
+        if (binding.ns == Ns::W && binding.uri) {
+            if (!binding.prefix.empty()) {
+                return binding.prefix;
+            }
+            uri = binding.uri;
         }
-        m_undeclaredRoot = {};
     }
-    std::string name;
-    name.reserve(m_attributePrefix.size() + localName.size());
-    return name.append(m_attributePrefix).append(localName);
+    std::string prefix = "w";
+    for (int n = 1; m_declaredPrefixes.count(prefix) != 0; ++n) {
+        prefix = "w" + std::to_string(n);
+    }
+    m_declaredPrefixes.insert(prefix);
+    pugi::xml_node root = m_root;
+    root.append_attribute(("xmlns:" + prefix).c_str()) = uri;
+    for (Scope& each : m_scopes) {
+        each.push_back({prefix, Ns::W, uri});
+    }
+    return prefix;
 }
 
 void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const
 {
     pugi::xml_attribute existing = attribute(node, localName);
     if (!existing) {
-        existing = node.append_attribute(attributeName(localName).c_str());
+        const std::string name = attributePrefix(node) + ":" + std::string(localName);
+        existing = node.append_attribute(name.c_str());
     }
     existing.set_value(value.c_str());
 }

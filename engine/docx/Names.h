@@ -1,8 +1,10 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace docx {
@@ -10,44 +12,54 @@ namespace docx {
 // The namespaces the engine reads, transitional and Strict alike.
 enum class Ns { W, R, Mc };
 
-// Which prefixes a part binds to each namespace, taken from its root element (where
-// every producer declares them): WordprocessingML may be "w:", "ns0:" or the default
-// namespace. Names outside these namespaces (DrawingML, VML) are compared by local name.
+// Resolves names by namespace, wherever a part declares its prefixes: WordprocessingML
+// may be "w:", "ns0:" or the default namespace, and may be bound on an inner element
+// only, or "w" bound to something else. Names outside these namespaces (DrawingML, VML)
+// are compared by local name.
 class Names {
 public:
-    Names() = default;
+    Names();
     explicit Names(pugi::xml_node root);
 
-    // The local name of an element or attribute in ns, or empty when it is not in ns.
-    std::string_view local(const char* qualifiedName, Ns ns) const;
-    std::string_view local(pugi::xml_node node, Ns ns) const { return local(node.name(), ns); }
-    // The same for an attribute: an unprefixed one is in no namespace.
-    std::string_view local(pugi::xml_attribute attribute, Ns ns) const;
-    bool is(pugi::xml_node node, Ns ns, std::string_view localName) const
-    {
-        return matches(node.name(), ns, localName, false);
-    }
+    // The local name of an element in ns, or empty when it is not in ns.
+    std::string_view local(pugi::xml_node node, Ns ns) const;
+    // The same for an attribute of node: an unprefixed one is in no namespace.
+    std::string_view local(pugi::xml_node node, pugi::xml_attribute attribute, Ns ns) const;
+    bool is(pugi::xml_node node, Ns ns, std::string_view localName) const;
 
     pugi::xml_node child(pugi::xml_node parent, std::string_view localName) const;
     pugi::xml_attribute attribute(pugi::xml_node node, std::string_view localName, Ns ns = Ns::W) const;
 
-    // Qualified names for new elements and attributes in WordprocessingML.
-    std::string element(std::string_view localName) const;
-    std::string attributeName(std::string_view localName) const;
+    // The qualified name for a new WordprocessingML element below parent.
+    std::string element(pugi::xml_node parent, std::string_view localName) const;
 
-    // Sets a WordprocessingML attribute, keeping it where it is when present.
+    // Sets a WordprocessingML attribute, keeping it where it is when present. Where no
+    // prefix is bound to WordprocessingML, one is declared first.
     void setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const;
 
 private:
-    // Compares the qualified name with each bound prefix and the local name in place,
-    // without splitting it: these look-ups run for every node and attribute the engine
-    // touches. An unprefixed attribute belongs to no namespace.
-    bool matches(const char* qualifiedName, Ns ns, std::string_view localName, bool isAttribute) const;
+    struct Binding {
+        std::string prefix; // "" stands for the default namespace
+        Ns ns;
+        const char* uri; // null for a conventional prefix used without a declaration
+    };
+    // The bindings to our namespaces in force below an element that changes them.
+    using Scope = std::vector<Binding>;
 
-    std::vector<std::string> m_prefixes[3]; // "" stands for the default namespace
-    std::string m_elementPrefix = "w:";
-    std::string m_attributePrefix = "w:";
-    mutable pugi::xml_node m_undeclaredRoot; // where "w:" still has to be declared
+    int addScope(pugi::xml_node owner, int parent);
+    bool changesOurBindings(pugi::xml_node node) const;
+    int scopeOf(pugi::xml_node node) const;
+    const Binding* bindingOf(int scope, std::string_view prefix) const;
+    // The local name when qualifiedName is in ns within scope, else empty.
+    std::string_view localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const;
+    std::string attributePrefix(pugi::xml_node node) const;
+
+    // Scope 0 is the root's. Elements map to their scope only when some element below
+    // the root declares namespaces; elements made later find it through their parents.
+    mutable std::vector<Scope> m_scopes;
+    pugi::xml_node m_root;
+    std::unordered_map<pugi::xml_node_struct*, int> m_scopeOf;
+    mutable std::set<std::string, std::less<>> m_declaredPrefixes;
 };
 
 // The local part of any qualified name.

@@ -17,8 +17,8 @@ constexpr int wdSeekPrimaryHeader = 1;
 constexpr int wdSeekEvenPagesFooter = 6;
 constexpr int wdSeekFootnotes = 7;
 constexpr int wdSeekEndnotes = 8;
-constexpr int firstViewType = 1; // wdNormalView
-constexpr int lastViewType = 8;  // wdConflictView
+constexpr int firstViewType = word::wdNormalView;
+constexpr int lastViewType = 8; // wdConflictView
 
 [[noreturn]] void fail(const std::string& description)
 {

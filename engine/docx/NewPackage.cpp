@@ -114,6 +114,9 @@ Entries entriesOf(const Document& document)
     if (!document.settings.empty()) {
         parts.add("settings.xml", "settings", "rIdT", "settings", document.settings);
     }
+    if (!document.fontTable.empty()) {
+        parts.add("fontTable.xml", "fontTable", "rIdN", "fonts", document.fontTable);
+    }
     for (std::size_t i = 0; i < document.headers.size(); ++i) {
         const std::string number = std::to_string(i + 1);
         parts.add("header" + number + ".xml", "header", "rIdH" + number, "hdr", document.headers[i]);

@@ -28,13 +28,14 @@ const std::string& namespaces();
 std::string part(const std::string& root, const std::string& inner);
 
 // A word-processing package. Each text is the inside of its part's root element; an
-// empty styles or settings text leaves that part out. Header i is word/header<i>.xml
+// empty styles, settings or font table text leaves that part out. Header i is word/header<i>.xml
 // with relationship id rIdH<i> (footers: footer<i>.xml, rIdF<i>); the body's sectPr
 // references them (see sectionReferences). A non-empty title adds core properties.
 struct Document {
     std::string body;
     std::string styles;
     std::string settings;
+    std::string fontTable;
     std::vector<std::string> headers;
     std::vector<std::string> footers;
     std::string title;

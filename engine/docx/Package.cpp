@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string_view>
 
 namespace docx {
 
@@ -20,6 +22,54 @@ std::string sizeText(std::uint64_t bytes)
         return std::to_string(bytes >> 20) + " MB";
     }
     return std::to_string(bytes) + " bytes";
+}
+
+std::uint32_t readLittle32(const std::vector<char>& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+bool hasSignature(const std::vector<char>& bytes, std::size_t at, std::string_view signature)
+{
+    return at + signature.size() <= bytes.size() && std::string_view(bytes.data() + at, signature.size()) == signature;
+}
+
+// A zip written to a pipe with ZIP64 forced (zip -fz - ...) sets the central
+// directory's offset in the end record to 0xFFFFFFFF, "see the ZIP64 record", but
+// writes no ZIP64 end record. libzip then looks for the directory past the end of the
+// file and calls the archive inconsistent. The directory ends where the end record
+// starts, so its offset follows from its size; it is taken only when a directory
+// entry's signature stands there. Only the in-memory copy changes.
+void recoverDirectoryOffset(std::vector<char>& bytes)
+{
+    constexpr std::size_t endRecordSize = 22;
+    constexpr std::size_t zip64LocatorSize = 20;
+    constexpr std::uint32_t inZip64Record = 0xFFFFFFFF;
+    if (bytes.size() < endRecordSize) {
+        return;
+    }
+    const std::size_t lowest = bytes.size() > endRecordSize + 0xFFFF ? bytes.size() - endRecordSize - 0xFFFF : 0;
+    for (std::size_t end = bytes.size() - endRecordSize + 1; end-- > lowest;) {
+        if (!hasSignature(bytes, end, "PK\x05\x06")) {
+            continue;
+        }
+        const std::uint32_t directorySize = readLittle32(bytes, end + 12);
+        if (readLittle32(bytes, end + 16) != inZip64Record || directorySize == inZip64Record || directorySize > end ||
+            (end >= zip64LocatorSize && hasSignature(bytes, end - zip64LocatorSize, "PK\x06\x07"))) {
+            return;
+        }
+        const std::size_t directory = end - directorySize;
+        if (hasSignature(bytes, directory, "PK\x01\x02")) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[end + 16 + i] = static_cast<char>(directory >> (8 * i) & 0xFF);
+            }
+        }
+        return;
+    }
 }
 
 } // namespace
@@ -43,6 +93,7 @@ Status Package::open(std::vector<char> bytes)
         return Status::failure("the file is larger than " + sizeText(m_limits.maxFileBytes));
     }
     m_bytes = std::move(bytes);
+    recoverDirectoryOffset(m_bytes);
     zip_error_t error;
     zip_error_init(&error);
     ZipSource source(zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error));

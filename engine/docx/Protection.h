@@ -16,8 +16,6 @@ public:
     // Word's ProtectionType: -1 none, 0 tracked changes, 1 comments, 2 forms, 3 read only.
     int type() const;
     bool hasPassword() const;
-    // Switches enforcement off; callers check hasPassword() first.
-    void removeEnforcement();
 
 private:
     pugi::xml_node m_element;

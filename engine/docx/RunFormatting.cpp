@@ -124,7 +124,7 @@ int paragraphPropertyRank(pugi::xml_node child, const Names& names)
 template <class Rank>
 pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, int rank, Rank rankOf, const Names& names)
 {
-    const std::string name = names.element(local);
+    const std::string name = names.element(parent, local);
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
@@ -149,7 +149,7 @@ void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_vie
 {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;) {
         const pugi::xml_attribute next = attribute.next_attribute();
-        const std::string_view local = names.local(attribute, Ns::W);
+        const std::string_view local = names.local(node, attribute, Ns::W);
         if (!local.empty() && std::find(locals.begin(), locals.end(), local) != locals.end()) {
             node.remove_attribute(attribute);
         }
@@ -163,7 +163,7 @@ pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create
 {
     pugi::xml_node rPr = names.child(run, "rPr");
     if (!rPr && create) {
-        rPr = run.prepend_child(names.element("rPr").c_str());
+        rPr = run.prepend_child(names.element(run, "rPr").c_str());
     }
     return rPr;
 }
@@ -175,7 +175,7 @@ pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& na
         if (!create) {
             return {};
         }
-        pPr = paragraph.prepend_child(names.element("pPr").c_str());
+        pPr = paragraph.prepend_child(names.element(paragraph, "pPr").c_str());
     }
     pugi::xml_node rPr = names.child(pPr, "rPr");
     if (!rPr && create) {
@@ -184,14 +184,17 @@ pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& na
     return rPr;
 }
 
-void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names)
+void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names, FontSlots slots)
 {
-    if (change.name) {
+    if (change.name && !slots.symbolFont) {
         pugi::xml_node fonts = runPropertyChild(rPr, "rFonts", names);
-        for (std::string_view slot : {"ascii", "hAnsi", "eastAsia", "cs"}) {
-            names.setAttribute(fonts, slot, *change.name);
+        names.setAttribute(fonts, "ascii", *change.name);
+        names.setAttribute(fonts, "hAnsi", *change.name);
+        removeAttributes(fonts, {"asciiTheme", "hAnsiTheme"}, names);
+        if (!slots.complexScript) {
+            names.setAttribute(fonts, "cs", *change.name);
+            removeAttributes(fonts, {"cstheme"}, names);
         }
-        removeAttributes(fonts, {"asciiTheme", "hAnsiTheme", "eastAsiaTheme", "cstheme"}, names);
     }
     if (change.color) {
         pugi::xml_node color = runPropertyChild(rPr, "color", names);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/Names.h"
 
 #include <optional>
@@ -22,8 +23,10 @@ struct FontChange {
 pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create);
 pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create);
 
-// Sets the change on a w:rPr. Theme fonts and theme colours go, since they would win
-// over the explicit values; new children go where the schema puts them.
-void applyFontChange(pugi::xml_node runProperties, const FontChange& change, const Names& names);
+// Sets the change on a w:rPr. A font name goes to the Latin slots (ascii, hAnsi) and to
+// cs unless the text is complex script; East Asian text keeps its own face. Theme
+// fonts and colours of the slots set go, since they would win over the explicit values;
+// new children go where the schema puts them.
+void applyFontChange(pugi::xml_node runProperties, const FontChange& change, const Names& names, FontSlots slots = {});
 
 } // namespace docx

@@ -1,6 +1,7 @@
 #include "engine/docx/Shapes.h"
 
 #include "engine/docx/TreeWalk.h"
+#include "engine/docx/ValueText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,11 +47,6 @@ bool isAbsolutelyPositioned(pugi::xml_node vmlShape)
                 style.end());
     std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return std::tolower(c); });
     return style.find("position:absolute") != std::string::npos;
-}
-
-bool isOn(std::string_view value)
-{
-    return value == "1" || value == "true" || value == "t";
 }
 
 int drawingType(pugi::xml_node anchor, const Names& names)

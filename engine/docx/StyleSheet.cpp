@@ -1,5 +1,7 @@
 #include "engine/docx/StyleSheet.h"
 
+#include "engine/docx/ValueText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -8,11 +10,6 @@ namespace docx {
 namespace {
 
 constexpr int maxBasedOnDepth = 64;
-
-bool isOn(std::string_view value)
-{
-    return value == "1" || value == "true" || value == "on";
-}
 
 double pointsPerUnit(std::string_view unit)
 {
@@ -102,28 +99,78 @@ std::optional<int> StyleSheet::chainSize(const std::string& styleId)
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
-    std::optional<int> size;
-    std::string id = styleId;
-    // basedOn may loop in a damaged file; a bounded walk settles it.
-    for (int depth = 0; depth < maxBasedOnDepth && !size; ++depth) {
-        const auto style = m_styles.find(id);
-        if (style == m_styles.end()) {
-            break;
-        }
-        size = sizeIn(m_names.child(style->second, "rPr"), m_names);
-        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
-        if (id.empty()) {
-            break;
-        }
-    }
+    const std::optional<int> size =
+        firstInChain(styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); });
     m_chainSizes.emplace(styleId, size);
     return size;
 }
 
+// The first size sizeOf finds along the style's basedOn chain. basedOn may loop in a
+// damaged file; a bounded walk settles it.
+template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf) const
+{
+    for (int depth = 0; depth < maxBasedOnDepth && !id.empty(); ++depth) {
+        const auto style = m_styles.find(id);
+        if (style == m_styles.end()) {
+            break;
+        }
+        if (const std::optional<int> size = sizeOf(style->second)) {
+            return size;
+        }
+        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
+    }
+    return std::nullopt;
+}
+
+// A style the document lacks counts as none: the type's default style applies.
+std::string StyleSheet::styleOrDefault(std::string_view styleId, StyleType type) const
+{
+    std::string id(styleId);
+    return m_styles.count(id) != 0 ? id : m_defaultStyles[type];
+}
+
 std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
 {
-    const std::string& id = styleId.empty() ? m_defaultStyles[type] : std::string(styleId);
+    const std::string id = styleOrDefault(styleId, type);
     return id.empty() ? std::nullopt : chainSize(id);
+}
+
+// The size of the strongest conditional formatting (w:tblStylePr) of the table style
+// that applies to the cell, found along the basedOn chain, else the style's own.
+std::optional<int> StyleSheet::tableStyleSize(std::string_view styleId, const TableCellPlace& place)
+{
+    const std::string id = styleOrDefault(styleId, Table);
+    if (id.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> conditions = conditionsOf(place, bandSizes(id));
+    for (auto condition = conditions.rbegin(); condition != conditions.rend(); ++condition) {
+        const auto conditionalSize = [&](pugi::xml_node style) -> std::optional<int> {
+            for (pugi::xml_node part = style.first_child(); part; part = part.next_sibling()) {
+                if (m_names.is(part, Ns::W, "tblStylePr") && *condition == m_names.attribute(part, "type").value()) {
+                    return sizeIn(m_names.child(part, "rPr"), m_names);
+                }
+            }
+            return std::nullopt;
+        };
+        if (const std::optional<int> size = firstInChain(id, conditionalSize)) {
+            return size;
+        }
+    }
+    return chainSize(id);
+}
+
+// Rows and columns per band (w:tblStyleRowBandSize, w:tblStyleColBandSize), 1 unless set.
+std::pair<int, int> StyleSheet::bandSizes(const std::string& styleId) const
+{
+    const auto style = m_styles.find(styleId);
+    const pugi::xml_node properties =
+        style == m_styles.end() ? pugi::xml_node() : m_names.child(style->second, "tblPr");
+    const auto sizeOf = [&](std::string_view local) {
+        const int size = m_names.attribute(m_names.child(properties, local), "val").as_int(1);
+        return size > 0 ? size : 1;
+    };
+    return {sizeOf("tblStyleRowBandSize"), sizeOf("tblStyleColBandSize")};
 }
 
 int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
@@ -143,7 +190,7 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
     }
     if (table) {
         const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
-        if (const auto size = styleOrDefaultSize(tableStyle, Table)) {
+        if (const auto size = tableStyleSize(tableStyle, m_tablePlaces.placeOf(paragraph, table, names))) {
             return *size;
         }
     }

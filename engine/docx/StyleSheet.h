@@ -1,20 +1,23 @@
 #pragma once
 
 #include "engine/docx/Names.h"
+#include "engine/docx/TableLook.h"
 #include "engine/docx/XmlPart.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace docx {
 
 // A w:sz value in half-points: a whole number, or in Strict a measure such as "10.5pt".
 std::optional<int> parseHalfPoints(std::string_view value);
 
-// Resolves the font size text gets from styles.xml: document defaults, table style,
-// paragraph style and character style, each following its basedOn chain.
+// Resolves the font size text gets from styles.xml: document defaults, table style (with
+// its conditional formatting for the cell), paragraph style and character style, each
+// following its basedOn chain.
 class StyleSheet {
 public:
     StyleSheet() = default;
@@ -32,7 +35,11 @@ private:
     enum StyleType { Paragraph, Character, Table, TypeCount };
 
     std::optional<int> chainSize(const std::string& styleId);
+    template <class SizeOf> std::optional<int> firstInChain(std::string id, SizeOf sizeOf) const;
+    std::string styleOrDefault(std::string_view styleId, StyleType type) const;
     std::optional<int> styleOrDefaultSize(std::string_view styleId, StyleType type);
+    std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
+    std::pair<int, int> bandSizes(const std::string& styleId) const;
     std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
 
     Names m_names;
@@ -40,6 +47,7 @@ private:
     std::unordered_map<std::string, std::optional<int>> m_chainSizes;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
+    TablePlaces m_tablePlaces;
 };
 
 } // namespace docx

@@ -101,6 +101,7 @@ Entries entriesOf(const Document& document)
     for (const QString& footer : document.footers) {
         plain.footers.push_back(footer.toStdString());
     }
+    plain.fontTable = document.fontTable.toStdString();
     Entries entries;
     for (const auto& [name, data] : newpackage::entriesOf(plain)) {
         entries.append({QString::fromStdString(name), QByteArray::fromStdString(data)});

@@ -29,6 +29,7 @@ struct Document {
     QString body;
     QString styles;
     QString settings;
+    QString fontTable;
     QStringList headers;
     QStringList footers;
 };

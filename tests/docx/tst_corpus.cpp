@@ -4,6 +4,7 @@
 
 #include "PackageFixture.h"
 #include "engine/docx/DocxDocument.h"
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/NativeAutomation.h"
 
 #include <QCryptographicHash>
@@ -100,6 +101,7 @@ QString firstUnchangedRun(const QString& path)
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
         return QString::fromStdString(opened.description());
     }
+    const docx::SymbolFonts& symbolFonts = document.symbolFonts();
     std::vector<docx::Story> stories{document.mainStory(), document.headerFooterStory({false, {}}),
                                      document.headerFooterStory({true, {}})};
     for (const docx::Story& story : stories) {
@@ -107,9 +109,18 @@ QString firstUnchangedRun(const QString& path)
             const docx::Names& names = *target.names;
             const pugi::xml_node rPr = target.paragraphMark ? docx::paragraphMarkProperties(target.owner, names, false)
                                                             : docx::runProperties(target.owner, names, false);
+            const pugi::xml_node fonts = names.child(rPr, "rFonts");
+            const auto slot = [&](const char* local) {
+                return std::string_view(names.attribute(fonts, local).value());
+            };
+            // Symbol fonts keep their name; complex-script text keeps its cs face.
+            const bool named =
+                (symbolFonts.contains(slot("ascii")) || symbolFonts.contains(slot("hAnsi"))) ||
+                (slot("ascii") == newFont && slot("hAnsi") == newFont &&
+                 (slot("cs") == newFont ||
+                  docx::isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names)));
             const bool changed =
-                std::string_view(names.attribute(names.child(rPr, "rFonts"), "ascii").value()) == newFont &&
-                std::string_view(names.attribute(names.child(rPr, "rFonts"), "cs").value()) == newFont &&
+                named &&
                 std::string_view(names.attribute(names.child(rPr, "sz"), "val").value()) == newSizeHalfPoints &&
                 std::string_view(names.attribute(names.child(rPr, "color"), "val").value()) == newColorText;
             if (!changed) {

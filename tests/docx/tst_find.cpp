@@ -53,6 +53,41 @@ const QString body = paragraph(run("defaults")) + paragraph(run("direct", "<w:sz
                      table(table(paragraph(run("innermost table"))) + paragraph(run("outer table")), "Grid") +
                      "<w:p><w:pPr><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:pPr>" + run("mark") + "</w:p>";
 
+// Table styles with conditional formatting, and a default paragraph style of its own
+// size; table cells name "Plain" (no size) so that the table style shows.
+const QString conditionalStyles =
+    "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Body\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+    "</w:style><w:style w:type=\"paragraph\" w:styleId=\"Plain\"/>"
+    "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:tblPr><w:tblStyleRowBandSize w:val=\"1\"/></w:tblPr>"
+    "<w:rPr><w:sz w:val=\"18\"/></w:rPr>"
+    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"34\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"firstCol\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band1Horz\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band2Horz\"><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"nwCell\"><w:rPr><w:sz w:val=\"38\"/></w:rPr></w:tblStylePr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"BandedChild\"><w:basedOn w:val=\"Banded\"/>"
+    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:tblStylePr></w:style>";
+
+// A table of the style whose cells hold their row and column ("t:r1c0"); look is the
+// inside of w:tblLook's tag, cell properties the inside of every cell's w:tcPr.
+QString conditionalTable(const QString& name, const QString& style, const QString& look, int rows, int columns,
+                         const QString& cellProperties = {})
+{
+    QString xml = "<w:tbl><w:tblPr><w:tblStyle w:val=\"" + style + "\"/>" +
+                  (look.isEmpty() ? QString() : "<w:tblLook " + look + "/>") + "</w:tblPr>";
+    for (int row = 0; row < rows; ++row) {
+        xml += "<w:tr>";
+        for (int column = 0; column < columns; ++column) {
+            xml += "<w:tc>" + (cellProperties.isEmpty() ? QString() : "<w:tcPr>" + cellProperties + "</w:tcPr>") +
+                   paragraph(run(QString("%1:r%2c%3").arg(name).arg(row).arg(column)), "Plain") + "</w:tc>";
+        }
+        xml += "</w:tr>";
+    }
+    return xml + "</w:tbl>";
+}
+
 // Every run's and paragraph mark's effective size, by its text (marks as "¶text").
 QMap<QString, int> effectiveSizes(const QString& path, QMap<QString, QString>* fonts = nullptr)
 {
@@ -105,6 +140,8 @@ private slots:
     void initTestCase();
     void effectiveSize_data();
     void effectiveSize();
+    void effectiveSize_tableConditionsAndMissingStyles_data();
+    void effectiveSize_tableConditionsAndMissingStyles();
     void replaceAll_bySize_data();
     void replaceAll_bySize();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
@@ -146,6 +183,47 @@ void TestFind::effectiveSize()
     QFETCH(QString, text);
     QFETCH(int, halfPoints);
     const QMap<QString, int> sizes = effectiveSizes(m_source);
+    QVERIFY2(sizes.contains(text), qPrintable(text));
+    QCOMPARE(sizes.value(text), halfPoints);
+}
+
+void TestFind::effectiveSize_tableConditionsAndMissingStyles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("halfPoints");
+    // "look": first and last row, first column, row bands; four rows of two cells.
+    QTest::newRow("first row, first column: the corner cell") << "look:r0c0" << 38;
+    QTest::newRow("header row") << "look:r0c1" << 36;
+    QTest::newRow("first column beats the row band") << "look:r1c0" << 30;
+    QTest::newRow("first band after the header row") << "look:r1c1" << 24;
+    QTest::newRow("second band") << "look:r2c1" << 26;
+    QTest::newRow("last row beats the first column") << "look:r3c0" << 34;
+    QTest::newRow("last row") << "look:r3c1" << 34;
+    QTest::newRow("Word 2007 look as bits (0620: first row, no bands)") << "bits:r0c1" << 36;
+    QTest::newRow("bits: no row bands") << "bits:r1c1" << 18;
+    QTest::newRow("no look: nothing conditional") << "none:r0c0" << 18;
+    QTest::newRow("no look: the cell's recorded header row") << "recorded:r1c1" << 36;
+    QTest::newRow("condition of the style itself beats its base") << "child:r0c1" << 40;
+    QTest::newRow("condition from the base style") << "child:r1c1" << 24;
+    QTest::newRow("missing paragraph style: the default paragraph style") << "missing paragraph style" << 20;
+    QTest::newRow("missing table style: the paragraph style") << "missing:r0c0" << 22;
+}
+
+void TestFind::effectiveSize_tableConditionsAndMissingStyles()
+{
+    QFETCH(QString, text);
+    QFETCH(int, halfPoints);
+    const QString look = "w:firstRow=\"1\" w:lastRow=\"1\" w:firstColumn=\"1\" w:noHBand=\"0\" w:noVBand=\"1\"";
+    fixture::Document document;
+    document.styles = conditionalStyles;
+    document.body = conditionalTable("look", "Banded", look, 4, 2) +
+                    conditionalTable("bits", "Banded", "w:val=\"0620\"", 2, 2) +
+                    conditionalTable("none", "Banded", {}, 2, 2) +
+                    conditionalTable("recorded", "Banded", {}, 2, 2, "<w:cnfStyle w:val=\"100000000000\"/>") +
+                    conditionalTable("child", "BandedChild", look, 3, 2) +
+                    conditionalTable("missing", "Gone", look, 1, 1) + paragraph(run("missing paragraph style"), "Gone");
+    const QString source = fixture::write(m_dir.path(), document, "conditions.docx");
+    const QMap<QString, int> sizes = effectiveSizes(source);
     QVERIFY2(sizes.contains(text), qPrintable(text));
     QCOMPARE(sizes.value(text), halfPoints);
 }

@@ -15,9 +15,16 @@
 namespace {
 
 // Run and paragraph mark properties after setting Arial, 12 pt and 0x0000FF (red).
-const QString changedRun = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+const QString changedRun = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
                            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
 const QString changedMark = "<w:pPr>" + changedRun + "</w:pPr>";
+
+// The properties setting Arial leaves, with these prefixes on elements and attributes.
+QByteArray arialFonts(const QByteArray& element, const QByteArray& attribute)
+{
+    return "<" + element + "rPr><" + element + "rFonts " + attribute + "ascii=\"Arial\" " + attribute +
+           "hAnsi=\"Arial\" " + attribute + "cs=\"Arial\"/></" + element + "rPr>";
+}
 
 void setFonts(word::Selection& selection)
 {
@@ -72,6 +79,8 @@ class TestFormatting : public QObject {
 private slots:
     void mainStory_data();
     void mainStory();
+    void fontTableSymbolFonts_keepTheirNames_data();
+    void fontTableSymbolFonts_keepTheirNames();
     void prefixesAndEncodings_data();
     void prefixesAndEncodings();
     void headerAndFooterPasses_data();
@@ -97,28 +106,54 @@ void TestFormatting::mainStory_data()
     QTest::newRow("bare run gets properties, mark gets pPr/rPr")
         << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
         << "<w:p>" + changedMark + "<w:r>" + changedRun + "<w:t>a</w:t></w:r></w:p>";
-    QTest::newRow("theme fonts and colours go, hint and other attributes stay")
+    QTest::newRow("Latin and cs theme fonts and theme colours go; East Asian theme, hint stay")
         << "<w:p><w:r><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" w:hAnsiTheme=\"minorHAnsi\" "
            "w:eastAsiaTheme=\"minorEastAsia\" w:cstheme=\"minorBidi\" w:hint=\"eastAsia\"/>"
            "<w:color w:val=\"1F3864\" w:themeColor=\"accent1\" w:themeShade=\"80\" w:themeTint=\"99\"/>"
            "</w:rPr><w:t>a</w:t></w:r></w:p>"
         << "<w:p>" + changedMark +
-               "<w:r><w:rPr><w:rFonts w:hint=\"eastAsia\" w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-               "w:cs=\"Arial\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
-               "<w:t>a</w:t></w:r></w:p>";
-    QTest::newRow("East Asian and complex-script slots take the name in place")
+               "<w:r><w:rPr><w:rFonts w:eastAsiaTheme=\"minorEastAsia\" w:hint=\"eastAsia\" w:ascii=\"Arial\" "
+               "w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
+               "<w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("Chinese text keeps its East Asian face")
         << "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Calibri\" w:eastAsia=\"MS Mincho\" w:cs=\"Arial Unicode\"/>"
            "<w:sz w:val=\"40\"/><w:szCs w:val=\"18\"/></w:rPr><w:t>\xE6\x97\xA5</w:t></w:r></w:p>"
         << "<w:p>" + changedMark +
-               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\" w:hAnsi=\"Arial\"/>"
-               "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
-               "<w:t>\xE6\x97\xA5</w:t></w:r></w:p>";
+               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"MS Mincho\" w:cs=\"Arial\" "
+               "w:hAnsi=\"Arial\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
+               "</w:rPr><w:t>\xE6\x97\xA5</w:t></w:r></w:p>";
+    QTest::newRow("right-to-left run keeps its complex-script font and theme")
+        << "<w:p><w:r><w:rPr><w:rFonts w:cs=\"Traditional Arabic\" w:cstheme=\"minorBidi\"/><w:rtl/></w:rPr>"
+           "<w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:cs=\"Traditional Arabic\" w:cstheme=\"minorBidi\" w:ascii=\"Arial\" "
+               "w:hAnsi=\"Arial\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
+               "<w:rtl/></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("w:cs switched off is no complex script")
+        << "<w:p><w:r><w:rPr><w:rFonts w:cs=\"David\"/><w:cs w:val=\"0\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:cs=\"Arial\" w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>"
+               "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:cs w:val=\"0\"/>"
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("Arabic letters without w:rtl keep the cs slot")
+        << "<w:p><w:r><w:t>\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85</w:t></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:color w:val=\"FF0000\"/>"
+               "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>"
+               "<w:t>\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85</w:t></w:r></w:p>";
+    QTest::newRow("symbol font keeps its name, w:sym its font; size and colour apply")
+        << "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Wingdings\" w:hAnsi=\"wingdings\"/></w:rPr><w:t>\xEF\x81\xB6</w:t>"
+           "</w:r><w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r></w:p>"
+        << "<w:p>" + changedMark +
+               "<w:r><w:rPr><w:rFonts w:ascii=\"Wingdings\" w:hAnsi=\"wingdings\"/><w:color w:val=\"FF0000\"/>"
+               "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>\xEF\x81\xB6</w:t></w:r><w:r>" +
+               changedRun + "<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r></w:p>";
     QTest::newRow("new children take their schema places; extensions and rPrChange stay behind")
         << "<w:p><w:r><w:rPr><w:rStyle w:val=\"E\"/><w:b/><w:spacing w:val=\"2\"/><w:u w:val=\"single\"/>"
            "<w:lang w:val=\"de-DE\"/><w14:glow w14:rad=\"1\"/><w:rPrChange w:id=\"1\"><w:rPr><w:i/></w:rPr>"
            "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>"
         << "<w:p>" + changedMark +
-               "<w:r><w:rPr><w:rStyle w:val=\"E\"/><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "<w:r><w:rPr><w:rStyle w:val=\"E\"/><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
                "w:cs=\"Arial\"/><w:b/><w:color w:val=\"FF0000\"/><w:spacing w:val=\"2\"/><w:sz w:val=\"24\"/>"
                "<w:szCs w:val=\"24\"/><w:u w:val=\"single\"/><w:lang w:val=\"de-DE\"/><w14:glow w14:rad=\"1\"/>"
                "<w:rPrChange w:id=\"1\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>";
@@ -126,7 +161,7 @@ void TestFormatting::mainStory_data()
         << "<w:p><w:pPr><w:pStyle w:val=\"H\"/><w:jc w:val=\"center\"/><w:rPr><w:ins w:id=\"3\"/></w:rPr>"
            "</w:pPr></w:p><w:p><w:pPr><w:jc w:val=\"left\"/><w:sectPr/></w:pPr></w:p>"
         << "<w:p><w:pPr><w:pStyle w:val=\"H\"/><w:jc w:val=\"center\"/><w:rPr><w:ins w:id=\"3\"/>"
-           "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/>"
+           "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:pPr></w:p>"
            "<w:p><w:pPr><w:jc w:val=\"left\"/>" +
                changedRun + "<w:sectPr/></w:pPr></w:p>";
@@ -170,6 +205,32 @@ void TestFormatting::mainStory()
     QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
 }
 
+void TestFormatting::fontTableSymbolFonts_keepTheirNames_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("savedFonts");
+    QTest::newRow("symbol character set") << "02"
+                                          << "<w:rFonts w:ascii=\"Fancy Dingbats\"/>";
+    QTest::newRow("ANSI character set") << "00"
+                                        << "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>";
+}
+
+void TestFormatting::fontTableSymbolFonts_keepTheirNames()
+{
+    QFETCH(QString, charset);
+    QFETCH(QString, savedFonts);
+    fixture::Document document;
+    document.body = "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Fancy Dingbats\"/></w:rPr><w:t>a</w:t></w:r></w:p>";
+    document.fontTable = "<w:font w:name=\"Fancy Dingbats\"><w:charset w:val=\"" + charset + "\"/></w:font>";
+    const QString source = fixture::write(m_dir.path(), document, "symbols.docx");
+    const QByteArray saved = savedPart(source, "word/document.xml",
+                                       [](word::Application& application) { setFonts(application.selection()); });
+    QCOMPARE(QString::fromUtf8(saved),
+             QString::fromUtf8(fixture::documentXml("<w:p>" + changedMark + "<w:r><w:rPr>" + savedFonts +
+                                                    "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
+                                                    "<w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t></w:r></w:p>")));
+}
+
 void TestFormatting::prefixesAndEncodings_data()
 {
     QTest::addColumn<QByteArray>("document");
@@ -181,35 +242,67 @@ void TestFormatting::prefixesAndEncodings_data()
                "\"><ns0:body><ns0:p><ns0:r><ns0:t>a</ns0:t></ns0:r></ns0:p></ns0:body></ns0:document>\n"
         << "<?xml version=\"1.0\"?>\n<ns0:document xmlns:ns0=\"" + transitional +
                "\"><ns0:body><ns0:p><ns0:pPr><ns0:rPr><ns0:rFonts ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" "
-               "ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr></ns0:pPr><ns0:r><ns0:rPr><ns0:rFonts "
-               "ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" ns0:eastAsia=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr>"
+               "ns0:cs=\"Arial\"/></ns0:rPr></ns0:pPr><ns0:r><ns0:rPr><ns0:rFonts "
+               "ns0:ascii=\"Arial\" ns0:hAnsi=\"Arial\" ns0:cs=\"Arial\"/></ns0:rPr>"
                "<ns0:t>a</ns0:t></ns0:r></ns0:p></ns0:body></ns0:document>\n";
-    QTest::newRow("two prefixes bound to WordprocessingML; unprefixed attributes are in no namespace")
+    QTest::newRow("two prefixes bound to WordprocessingML: new elements take their parent's; unprefixed attributes are "
+                  "in no namespace")
         << "<w:document xmlns:w=\"" + transitional + "\" xmlns:ns0=\"" + transitional +
                "\"><w:body><ns0:p><w:r><ns0:rPr><ns0:rFonts ns0:asciiTheme=\"minorHAnsi\" w:hAnsi=\"Old\" "
                "ascii=\"Kept\"/></ns0:rPr><ns0:t>a</ns0:t></w:r></ns0:p></w:body></w:document>"
         << "<w:document xmlns:w=\"" + transitional + "\" xmlns:ns0=\"" + transitional +
-               "\"><w:body><ns0:p><w:pPr><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-               "w:cs=\"Arial\"/></w:rPr></w:pPr><w:r><ns0:rPr><ns0:rFonts w:hAnsi=\"Arial\" ascii=\"Kept\" "
-               "w:ascii=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/></ns0:rPr><ns0:t>a</ns0:t></w:r></ns0:p>"
+               "\"><w:body><ns0:p><ns0:pPr><ns0:rPr><ns0:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+               "w:cs=\"Arial\"/></ns0:rPr></ns0:pPr><w:r><ns0:rPr><ns0:rFonts w:hAnsi=\"Arial\" ascii=\"Kept\" "
+               "w:ascii=\"Arial\" w:cs=\"Arial\"/></ns0:rPr><ns0:t>a</ns0:t></w:r></ns0:p>"
                "</w:body></w:document>";
     QTest::newRow("Strict namespace, byte-order mark, single quotes")
         << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\r\n<w:document "
                       "xmlns:w='http://purl.oclc.org/ooxml/wordprocessingml/main' w:conformance='strict'><w:body>"
                       "<w:p><w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>")
-        << QByteArray(
-               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:document "
-               "xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
-               "w:conformance=\"strict\"><w:body><w:p><w:pPr>"
-               "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-               "w:cs=\"Arial\"/></w:rPr></w:pPr>"
-               "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" w:cs=\"Arial\"/></w:rPr>"
-               "<w:t>a</w:t></w:r></w:p></w:body></w:document>");
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<w:document "
+                      "xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
+                      "w:conformance=\"strict\"><w:body><w:p><w:pPr>"
+                      "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+                      "w:cs=\"Arial\"/></w:rPr></w:pPr>"
+                      "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/></w:rPr>"
+                      "<w:t>a</w:t></w:r></w:p></w:body></w:document>");
+    QTest::newRow("WordprocessingML bound on an inner element only")
+        << "<x:document xmlns:x=\"" + transitional + "\"><x:body><w:p xmlns:w=\"" + transitional +
+               "\"><w:r><w:t>a</w:t></w:r></w:p></x:body></x:document>"
+        << "<x:document xmlns:x=\"" + transitional + "\"><x:body><w:p xmlns:w=\"" + transitional + "\"><w:pPr>" +
+               arialFonts("w:", "x:") + "</w:pPr><w:r>" + arialFonts("w:", "x:") +
+               "<w:t>a</w:t></w:r></w:p></x:body>"
+               "</x:document>";
+    QTest::newRow("default namespace WordprocessingML, w bound elsewhere: a free prefix is declared")
+        << "<document xmlns=\"" + transitional +
+               "\" xmlns:w=\"urn:other\"><body><p><r><w:t>x</w:t><t>a</t></r>"
+               "</p></body></document>"
+        << "<document xmlns=\"" + transitional + "\" xmlns:w=\"urn:other\" xmlns:w1=\"" + transitional +
+               "\"><body><p><pPr>" + arialFonts("", "w1:") + "</pPr><r>" + arialFonts("", "w1:") +
+               "<w:t>x</w:t><t>a</t></r></p></body></document>";
+    QTest::newRow("w rebound to another namespace inside: that paragraph is not WordprocessingML")
+        << "<w:document xmlns:w=\"" + transitional +
+               "\"><w:body><w:p><w:r><w:t>a</w:t></w:r></w:p>"
+               "<v:x xmlns:v=\"urn:v\"><w:p xmlns:w=\"urn:other\"><w:r><w:t>b</w:t></w:r></w:p></v:x>"
+               "</w:body></w:document>"
+        << "<w:document xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" + arialFonts("w:", "w:") +
+               "</w:pPr><w:r>" + arialFonts("w:", "w:") +
+               "<w:t>a</w:t></w:r></w:p><v:x xmlns:v=\"urn:v\">"
+               "<w:p xmlns:w=\"urn:other\"><w:r><w:t>b</w:t></w:r></w:p></v:x></w:body></w:document>";
+    QTest::newRow("default namespace declared below the root where w means another: a free prefix on the root")
+        << "<w:document xmlns:w=\"" + transitional +
+               "\"><w:body><v:x xmlns:v=\"urn:v\" xmlns:w=\"urn:other\">"
+               "<p xmlns=\"" +
+               transitional + "\"><r><t>a</t></r></p></v:x></w:body></w:document>"
+        << "<w:document xmlns:w=\"" + transitional + "\" xmlns:w1=\"" + transitional +
+               "\"><w:body><v:x xmlns:v=\"urn:v\" xmlns:w=\"urn:other\"><p xmlns=\"" + transitional + "\"><pPr>" +
+               arialFonts("", "w1:") + "</pPr><r>" + arialFonts("", "w1:") +
+               "<t>a</t></r></p></v:x></w:body></w:document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
-               "\"><body><p><pPr><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
-               "w:cs=\"Arial\"/></rPr></pPr><r><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"Arial\" "
+               "\"><body><p><pPr><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
+               "w:cs=\"Arial\"/></rPr></pPr><r><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" "
                "w:cs=\"Arial\"/></rPr><t>a</t></r></p></body></document>";
 }
 

@@ -96,6 +96,8 @@ private slots:
     void notAPackage_failsWithReason_data();
     void notAPackage_failsWithReason();
     void missingFile_failsWithSystemReason();
+    void notARegularFile_refusedWithoutBlocking_data();
+    void notARegularFile_refusedWithoutBlocking();
     void variants_open_data();
     void variants_open();
     void limits_refuseHostileSizes_data();
@@ -181,6 +183,31 @@ void TestPackage::missingFile_failsWithSystemReason()
     const docx::Status opened = document.open(m_dir.filePath("gone.docx").toStdString());
     const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     QCOMPARE(opened.description(), "\"gone.docx\" cannot be opened: " + reason + ".");
+}
+
+void TestPackage::notARegularFile_refusedWithoutBlocking_data()
+{
+    QTest::addColumn<QString>("path"); // "": a named pipe made for the case
+    QTest::addColumn<QString>("reason");
+    // A pipe without a writer would block a plain open for ever.
+    QTest::newRow("named pipe") << QString() << "it is a named pipe, not a regular file";
+    QTest::newRow("folder") << QDir::tempPath() << "it is a folder, not a regular file";
+    QTest::newRow("device") << "/dev/null"
+                            << "it is a device, not a regular file";
+}
+
+void TestPackage::notARegularFile_refusedWithoutBlocking()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (path.isEmpty()) {
+        path = m_dir.filePath("pipe.docx");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    docx::DocxDocument document;
+    const docx::Status opened = document.open(path.toStdString());
+    QCOMPARE(QString::fromStdString(opened.description()),
+             "\"" + QFileInfo(path).fileName() + "\" cannot be opened: " + reason + ".");
 }
 
 void TestPackage::variants_open_data()

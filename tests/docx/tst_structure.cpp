@@ -109,23 +109,22 @@ void TestStructure::protection_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("unprotectFails");
-    QTest::addColumn<QString>("savedSettings"); // empty: the part is copied unchanged
 
     const QString reservation = "<w:writeProtection w:recommended=\"1\" w:hashValue=\"x\"/>";
-    QTest::newRow("none") << "<w:zoom w:percent=\"100\"/>" << -1 << false << "";
+    QTest::newRow("none") << "<w:zoom w:percent=\"100\"/>" << -1 << false;
     QTest::newRow("read only without a password")
-        << reservation + "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\"/>" << 3 << false
-        << reservation + "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"0\"/>";
-    QTest::newRow("comments") << "<w:documentProtection w:edit=\"comments\" w:enforcement=\"true\"/>" << 1 << false
-                              << "<w:documentProtection w:edit=\"comments\" w:enforcement=\"0\"/>";
+        << reservation + "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\"/>" << 3 << false;
+    QTest::newRow("comments") << "<w:documentProtection w:edit=\"comments\" w:enforcement=\"true\"/>" << 1 << false;
+    QTest::newRow("form without a password stays a form")
+        << "<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\"/>" << 2 << false;
     QTest::newRow("forms with a legacy hash")
-        << "<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\" w:hash=\"h\" w:salt=\"s\"/>" << 2 << true << "";
+        << "<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\" w:hash=\"h\" w:salt=\"s\"/>" << 2 << true;
     QTest::newRow("tracked changes with a Word 2013 hash")
         << "<w:documentProtection w:edit=\"trackedChanges\" w:enforcement=\"on\" w:hashValue=\"h\" w:saltValue=\"s\"/>"
-        << 0 << true << "";
-    QTest::newRow("enforcement off") << "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"0\"/>" << -1 << false
-                                     << "";
-    QTest::newRow("write-reservation alone is no protection") << reservation << -1 << false << "";
+        << 0 << true;
+    QTest::newRow("enforcement off") << "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"0\"/>" << -1
+                                     << false;
+    QTest::newRow("write-reservation alone is no protection") << reservation << -1 << false;
 }
 
 void TestStructure::protection()
@@ -133,7 +132,6 @@ void TestStructure::protection()
     QFETCH(QString, settings);
     QFETCH(int, type);
     QFETCH(bool, unprotectFails);
-    QFETCH(QString, savedSettings);
     fixture::Document fixtureDocument;
     fixtureDocument.body = "<w:p/>";
     fixtureDocument.settings = settings;
@@ -157,9 +155,9 @@ void TestStructure::protection()
     const QString target = m_dir.filePath("protection-out.docx");
     document.saveAs(target.toStdString());
     application->quit();
-    const QByteArray expected = savedSettings.isEmpty() ? fixture::readEntry(source, "word/settings.xml")
-                                                        : fixture::partXml("settings", savedSettings);
-    QCOMPARE(QString::fromUtf8(fixture::readEntry(target, "word/settings.xml")), QString::fromUtf8(expected));
+    // Lifting protection without a password lasts while the document is open: the saved
+    // settings are the source's, protection included.
+    QCOMPARE(fixture::readEntry(target, "word/settings.xml"), fixture::readEntry(source, "word/settings.xml"));
 }
 
 QTEST_GUILESS_MAIN(TestStructure)

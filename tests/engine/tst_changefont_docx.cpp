@@ -172,7 +172,7 @@ void TestChangeFontDocx::protectedDocument_data()
     const QString withoutPassword = R"(<w:documentProtection w:edit="readOnly" w:enforcement="1"/>)";
     QTest::newRow("password, to a folder: nothing written") << withPassword << false << false;
     QTest::newRow("password, in place: source untouched") << withPassword << true << false;
-    QTest::newRow("no password: unprotected and processed") << withoutPassword << false << true;
+    QTest::newRow("no password: processed, result protected as the source") << withoutPassword << false << true;
 }
 
 void TestChangeFontDocx::protectedDocument()
@@ -197,7 +197,7 @@ void TestChangeFontDocx::protectedDocument()
     QCOMPARE(dialogs.messages(), QStringList());
     QCOMPARE(testsupport::runFormats(target, "word/document.xml").value("eleven"), (RunFormat{"Arial", 32, "FF0000"}));
     const auto word = automation.start();
-    QCOMPARE(word->open(target.toStdString()).protectionType(), word::wdNoProtection);
+    QCOMPARE(word->open(target.toStdString()).protectionType(), word::wdAllowOnlyReading);
     word->quit();
 }
 

@@ -224,6 +224,9 @@ void TestHostilePackages::madeByOtherTools_data()
     // Written to a pipe ("-"), zip cannot seek back, so sizes follow the data in descriptors.
     QTest::newRow("data descriptors") << QStringList{"-q", "-X", "-"} << 0x0008 << 20;
     QTest::newRow("ZIP64") << QStringList{"-q", "-X", "-fz", "out.zip"} << 0 << 45;
+    // Streamed ZIP64: the end record marks the directory offset as kept in a ZIP64
+    // record, and none follows.
+    QTest::newRow("streamed ZIP64 with data descriptors") << QStringList{"-q", "-X", "-fz", "-"} << 0x0008 << 45;
 }
 
 void TestHostilePackages::madeByOtherTools()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/docx/Names.h"
+
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace docx {
+
+// What the text of a run needs kept when a font name is set.
+struct FontSlots {
+    bool symbolFont = false;    // keeps its font name altogether
+    bool complexScript = false; // keeps its w:cs and w:cstheme
+};
+
+// The fonts whose glyphs are pictures rather than letters: the usual symbol fonts,
+// and those the document's font table (fontTable.xml) gives the symbol character set.
+// A new font name would turn their bullets, check marks and arrows into other letters.
+class SymbolFonts {
+public:
+    SymbolFonts() = default;
+    SymbolFonts(pugi::xml_node fontTableRoot, const Names& names);
+
+    // Font names compare without regard to case, as the word processor's do.
+    bool contains(std::string_view fontName) const;
+
+private:
+    std::set<std::string> m_declared; // lower case
+};
+
+// Whether text of this run belongs to complex scripts (right to left or w:cs, or
+// Arabic, Hebrew, Indic or Thai letters), whose font is the w:cs slot's own.
+bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names);
+
+} // namespace docx
