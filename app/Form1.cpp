@@ -18,6 +18,7 @@
 #include "job/FolderPicker.h"
 #include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
+#include "job/StartUpSteps.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,10 +75,8 @@ void appendKeepingText(PickComboBox* box, const QString& entry)
     box->setEditText(shown);
 }
 
-const QStringList kFontSizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
-                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("28"),
-                                QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+constexpr std::array<const char*, job::startup::kFontSizeCount> kFontSizes = {
+    "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "36", "48", "72"};
 
 // The window, its frames, options, check boxes and labels each carry a white background
 // of their own, which a skin may later change control by control. Only the window and
@@ -266,35 +265,40 @@ void Form1::Form_Load()
 {
     core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
     const QString& folder = m_surroundings.applicationFolder;
-    g.step(100, [&] { ApplySkin(*this, folder); });
-    if (g.test(102, [&] { return filelist::FileExists(handPointerPath(folder)); })) {
-        g.step(104, [&] { m_pointerRule->setHandPointer(loadPointer(handPointerPath(folder))); });
+    g.step(job::startup::ApplySkin, [&] { ApplySkin(*this, folder); });
+    if (g.test(job::startup::TestHandPointer, [&] { return filelist::FileExists(handPointerPath(folder)); })) {
+        g.step(job::startup::LoadHandPointer,
+               [&] { m_pointerRule->setHandPointer(loadPointer(handPointerPath(folder))); });
     }
-    g.step(106, [&] {
+    g.step(job::startup::RecordSamples, [&] {
         if (m_settings.read(QString::fromLatin1(kSnapshotKey), QString()).isEmpty()) {
             RecordSampleFiles(m_settings, folder, [this] { yield(); });
         }
     });
-    g.step(124, [&] {
+    g.step(job::startup::CaptionAndIcon, [&] {
         setWindowTitle(QString::fromLatin1(core::kProductName));
         setWindowIcon(QIcon(QStringLiteral(":/icons/marrowby.png")));
         core::applicationTitle(); // ShortenTitle: derived once, here
     });
-    g.step(126, [&] { addReportColumn(m_fileList, QStringLiteral(" Word File(s)")); });
-    g.step(128, [&] { m_fileList->setColumnWidth(0, m_twips.toPixels(7000)); });
-    g.step(130, [&] { addReportColumn(m_conditionList, QStringLiteral(" Condition(s)")); });
-    g.step(132, [&] { m_conditionList->setColumnWidth(0, m_twips.toPixels(5000)); });
-    g.step(134, [&] {
+    g.step(job::startup::FileListColumn, [&] { addReportColumn(m_fileList, QStringLiteral(" Word File(s)")); });
+    g.step(job::startup::FileListWidth, [&] { m_fileList->setColumnWidth(0, m_twips.toPixels(7000)); });
+    g.step(job::startup::ConditionListColumn,
+           [&] { addReportColumn(m_conditionList, QStringLiteral(" Condition(s)")); });
+    g.step(job::startup::ConditionListWidth, [&] { m_conditionList->setColumnWidth(0, m_twips.toPixels(5000)); });
+    g.step(job::startup::FontNames, [&] {
         engine::GetFonts(m_automation, m_dialogs,
                          [this](const QString& name) { appendKeepingText(m_fontNameBox, name); });
     });
-    g.step(136, [&] { appendKeepingText(m_fontNameBox, QStringLiteral("Arial")); });
-    g.step(138, [&] { appendKeepingText(m_fontNameBox, QStringLiteral("New Times Roman")); });
-    for (int i = 0; i < kFontSizes.size(); ++i) {
-        g.step(140 + 2 * i, [&] { appendKeepingText(m_fontSizeBox, kFontSizes[i]); });
+    g.step(job::startup::AddArial, [&] { appendKeepingText(m_fontNameBox, QStringLiteral("Arial")); });
+    g.step(job::startup::AddNewTimesRoman,
+           [&] { appendKeepingText(m_fontNameBox, QStringLiteral("New Times Roman")); });
+    for (std::size_t i = 0; i < kFontSizes.size(); ++i) {
+        g.step(job::startup::FirstFontSize + 2 * static_cast<int>(i),
+               [&] { appendKeepingText(m_fontSizeBox, QString::fromLatin1(kFontSizes[i])); });
     }
     job::restoreJobSettings(g, m_settings, *this);
-    g.step(200, [&] { engine::CheckWordInstalled(m_automation, m_dialogs, m_surroundings.endProcess); });
+    g.step(job::startup::CheckWordInstalled,
+           [&] { engine::CheckWordInstalled(m_automation, m_dialogs, m_surroundings.endProcess); });
 }
 
 void Form1::Form_Unload()
@@ -422,8 +426,10 @@ core::JobSettings Form1::currentJobSettings() const
 
 void Form1::onLoadSamplesClicked()
 {
+    // Form1.PushButton1_Click has the one step.
+    constexpr int kLoadSamplesStep = 100;
     core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")));
-    g.step(100, [&] {
+    g.step(kLoadSamplesStep, [&] {
         LoadSamples(*m_fileList, {m_settings, m_dialogs, m_surroundings.applicationFolder, m_surroundings.openFolder,
                                   [this] { yield(); }});
     });
