@@ -53,8 +53,11 @@ constexpr int span(int bodySpan)
 }
 } // namespace view
 
-// The body of a header or footer: the whole story selected, then direct formatting.
-constexpr int FixedViewBodySpan = 2 + direct::Span;
+// Relative to the body of a header or footer in fixed mode: the whole story selected,
+// then direct formatting.
+namespace fixedView {
+constexpr int Story = 0, Formatting = 2, Span = Formatting + direct::Span;
+}
 
 constexpr int TestFixed = 100, FixedStart = 102, FixedOpen = 104, FixedProtection = 106, FixedFrames = 108,
               FixedTestBody = 110, FixedBodyStory = 112, FixedBodyFormatting = 114, FixedHeader = 126,
@@ -78,8 +81,8 @@ static_assert(core::stepsInWrittenOrder({{TestFixed},
                                          {FixedTestBody},
                                          {FixedBodyStory},
                                          {FixedBodyFormatting, direct::Span},
-                                         {FixedHeader, view::span(FixedViewBodySpan)},
-                                         {FixedFooter, view::span(FixedViewBodySpan)},
+                                         {FixedHeader, view::span(fixedView::Span)},
+                                         {FixedFooter, view::span(fixedView::Span)},
                                          {FixedAlerts},
                                          {FixedSave},
                                          {FixedQuit},
@@ -225,13 +228,13 @@ void FontChangePass::runFixed()
             directFormatting(step::FixedBodyFormatting);
         }
         const auto storyThenFormatting = [&](int first) {
-            g.step(first, [&] { selection().wholeStory(); });
-            directFormatting(first + 2);
+            g.step(first + step::fixedView::Story, [&] { selection().wholeStory(); });
+            directFormatting(first + step::fixedView::Formatting);
         };
-        headerOrFooter(step::FixedHeader, m_settings.changeHeader, word::wdSeekCurrentPageHeader,
-                       step::FixedViewBodySpan, storyThenFormatting);
-        headerOrFooter(step::FixedFooter, m_settings.changeFooter, word::wdSeekCurrentPageFooter,
-                       step::FixedViewBodySpan, storyThenFormatting);
+        headerOrFooter(step::FixedHeader, m_settings.changeHeader, word::wdSeekCurrentPageHeader, step::fixedView::Span,
+                       storyThenFormatting);
+        headerOrFooter(step::FixedFooter, m_settings.changeFooter, word::wdSeekCurrentPageFooter, step::fixedView::Span,
+                       storyThenFormatting);
         g.step(step::FixedAlerts, [&] { word().setDisplayAlerts(false); });
         save(step::FixedSave);
     }
