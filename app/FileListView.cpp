@@ -149,7 +149,7 @@ void FileListView::dropEvent(QDropEvent* event)
     // Scanning a dropped folder can take long; the program the files came from should not
     // wait for it, so the drop ends first and the entries follow from the event loop.
     QMetaObject::invokeMethod(
-        this, [this, paths] { addDropped(paths); }, Qt::QueuedConnection);
+        this, [this, paths] { addPaths(paths); }, Qt::QueuedConnection);
 }
 
 void FileListView::removeSelectedEntry()
@@ -170,8 +170,10 @@ void FileListView::startDraggingSelected()
 
 void FileListView::dragOver(const QPoint& position)
 {
+    // A run walks the list by position, so while it goes the order holds still, as
+    // removal does: every listed document is processed exactly as often as listed.
     QTreeWidgetItem* hovered = itemAt(position);
-    if (!hovered || !m_draggedItem.isValid()) {
+    if (!hovered || !m_draggedItem.isValid() || m_isBusy()) {
         return;
     }
     const int draggedPosition = m_draggedItem.row() + 1;
@@ -208,7 +210,7 @@ bool FileListView::acceptsDrop(const QMimeData* data) const
     return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
-void FileListView::addDropped(const QStringList& paths)
+void FileListView::addPaths(const QStringList& paths)
 {
     filelist::ScanHooks hooks;
     hooks.yield = filelist::eventLoopYield();

@@ -16,8 +16,8 @@ namespace app {
 
 // ListView1: the file list in report view with one column, and what the user does to
 // it directly: Delete and double-click remove the selected entry (not while the window is
-// busy), dragging an entry moves it by exchanging texts with each entry it passes, and
-// files and folders dropped from other programs are added.
+// busy), dragging an entry moves it by exchanging texts with each entry it passes (not
+// while busy either), and files and folders dropped from other programs are added.
 class FileListView : public QTreeWidget, public filelist::FileList {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ public:
     // The window's dialogs, which report failures while a dropped folder is scanned.
     // Drops are refused until the window has handed them in.
     void setDialogs(core::Dialogs& dialogs) { m_dialogs = &dialogs; }
-    // The window's busy test; removal is refused while it holds.
+    // The window's busy test; removal and reordering are refused while it holds.
     void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     // The pointer shown while an entry is dragged; by default "drag.ico" in the program's
     // folder. When the file is missing the list keeps its pointer.
@@ -41,6 +41,10 @@ public:
     void selectEntry(int position) override;
     void removeEntry(int position) override;
     void clear() override;
+
+    // Adds files and folders as a drop does (also the paths given on the window's command
+    // line); failures are reported as ListView1_OLEDragDrop.
+    void addPaths(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,7 +62,6 @@ private:
     void dragOver(const QPoint& position);
     void scrollNextTo(int hoveredPosition, const QPoint& position);
     bool acceptsDrop(const QMimeData* data) const;
-    void addDropped(const QStringList& paths);
 
     core::Dialogs* m_dialogs = nullptr;
     std::function<bool()> m_isBusy = [] { return false; };

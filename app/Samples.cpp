@@ -69,18 +69,19 @@ QString unscrambledRecord(const QString& stored, const std::function<void()>& yi
 
 QString samplesFolder(const QString& applicationFolder)
 {
-    return QDir::toNativeSeparators(applicationFolder) + filelist::separator() + QStringLiteral("Samples");
+    const QString beside =
+        QDir::toNativeSeparators(applicationFolder) + filelist::separator() + QStringLiteral("Samples");
+    if (filelist::IsDirectory(beside)) {
+        return beside;
+    }
+    const QString installed = installedSamplesFolder(applicationFolder);
+    return filelist::IsDirectory(installed) ? installed : beside;
 }
 
-bool IsInList(const filelist::FileList& list, const QString& text)
+QString installedSamplesFolder(const QString& applicationFolder)
 {
-    bool found = false;
-    for (int position = 1; position <= list.count(); ++position) {
-        if (list.entryText(position) == text) {
-            found = true;
-        }
-    }
-    return found;
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(applicationFolder + QLatin1Char('/') + QStringLiteral(MARROWBY_INSTALLED_SAMPLES)));
 }
 
 void RecordSampleFiles(core::Settings& settings, const QString& applicationFolder, const std::function<void()>& yield)
@@ -99,7 +100,7 @@ void LoadSamples(filelist::FileList& list, const SamplesContext& context)
         unscrambledRecord(context.settings.read(QString::fromLatin1(kSnapshotKey), QString()), context.yield);
     const QStringList pieces = plain.isEmpty() ? QStringList() : plain.split(QLatin1Char('|'));
     for (const QString& piece : pieces) {
-        if (filelist::FileExists(piece) && !IsInList(list, piece)) {
+        if (filelist::FileExists(piece) && !list.contains(piece)) {
             list.append(piece);
         }
     }

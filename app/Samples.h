@@ -32,11 +32,13 @@ QByteArray Unscramble(const QByteArray& text, const QByteArray& key, const std::
 QString scrambledRecord(const QString& plain, const std::function<void()>& yield = {});
 QString unscrambledRecord(const QString& stored, const std::function<void()>& yield = {});
 
-// The samples folder in native form: the application folder + "/Samples".
+// The samples folder in native form: the application folder + "/Samples" when that is a
+// folder (the build tree, or a copy of the program with its samples beside it), else the
+// installed one when that is a folder, else the first.
 QString samplesFolder(const QString& applicationFolder);
-
-// True when some entry of the list has exactly this text (case-sensitive).
-bool IsInList(const filelist::FileList& list, const QString& text);
+// Where an installation keeps the samples, found from its bin folder: share/marrowby/Samples
+// under the same prefix, wherever the prefix is.
+QString installedSamplesFolder(const QString& applicationFolder);
 
 // Lists the files now in the samples folder and stores their full paths, joined with
 // "|" and scrambled, under "Snapshot" (an empty folder stores empty text).

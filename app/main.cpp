@@ -1,13 +1,42 @@
+#include "app/FileListView.h"
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "core/Settings.h"
 #include "engine/docx/NativeAutomation.h"
+#include "filelist/PathHelpers.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+namespace {
+
+// The documents and folders named on the command line (a file manager's "Open with"
+// passes them so), made absolute as a drop gives them. Answers --help and --version.
+QStringList pathsFromCommandLine(const QApplication& application)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Changes the fonts of many Word documents in one run."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("Documents and folders to add to the list"),
+                                 QStringLiteral("[path...]"));
+    parser.process(application);
+    QStringList paths;
+    for (const QString& given : parser.positionalArguments()) {
+        paths << filelist::absoluteNativePath(given);
+    }
+    return paths;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(MARROWBY_VERSION));
+    // Ties the window to its desktop entry (and its icon) on Wayland and in task bars.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.marrowby.Marrowby"));
+    const QStringList paths = pathsFromCommandLine(application);
     app::QtDialogs dialogs;
     core::Settings settings;
     docx::NativeAutomation automation;
@@ -15,5 +44,10 @@ int main(int argc, char* argv[])
     dialogs.setParentWindow(&window);
     window.Form_Load();
     window.show();
+    if (auto* list = window.findChild<app::FileListView*>(QStringLiteral("ListView1")); list && !paths.isEmpty()) {
+        // Like a drop: the window shows first, a large folder's scan follows from the event loop.
+        QMetaObject::invokeMethod(
+            list, [list, paths] { list->addPaths(paths); }, Qt::QueuedConnection);
+    }
     return application.exec();
 }

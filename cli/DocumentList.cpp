@@ -5,7 +5,6 @@
 #include "filelist/FolderScan.h"
 #include "filelist/PathHelpers.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace cli {
@@ -30,11 +29,6 @@ private:
     QStringList m_paths;
 };
 
-QString absolutePath(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
-
 QString skipReasonOf(const QString& path)
 {
     return QFileInfo::exists(path) ? QStringLiteral("skipped: not a regular file")
@@ -48,7 +42,7 @@ DocumentList collectDocuments(const QStringList& paths, const QString& extension
     DocumentList result;
     auto add = [&](const QString& source, const QString& skipReason) { result.documents.append({source, skipReason}); };
     for (const QString& given : paths) {
-        const QString path = absolutePath(given);
+        const QString path = filelist::absoluteNativePath(given);
         if (filelist::IsDirectory(path)) {
             PathList found;
             ReportLog scanReports;

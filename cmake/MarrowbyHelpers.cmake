@@ -22,3 +22,20 @@ function(marrowby_add_test name)
         TIMEOUT 600
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;MARROWBY_CORPUS=${MARROWBY_CORPUS_DIR};ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# marrowby_install_manpage(SOURCE.N.in)
+# Fills in the version and date, compresses the page as Debian keeps manual pages, and
+# installs it into the section its name ends with.
+function(marrowby_install_manpage source)
+    get_filename_component(page "${source}" NAME_WLE)
+    string(REGEX MATCH "[0-9]$" section "${page}")
+    configure_file("${source}" "${page}" @ONLY)
+    add_custom_command(
+        OUTPUT "${page}.gz"
+        COMMAND gzip -9 -n -c "${page}" > "${page}.gz"
+        DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/${page}"
+        COMMENT "Compressing the manual page ${page}"
+        VERBATIM)
+    add_custom_target("manpage_${page}" ALL DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/${page}.gz")
+    install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
+endfunction()

@@ -70,10 +70,12 @@ constexpr int kSystemFolderLink = kSystemFolder | kReparsePoint;
 // Word's owner files ("~$name.docx") carry exactly these.
 constexpr int kOwnerFile = kHidden | kArchive;
 
+// Hidden folders (the Trash, ".git", programs' backups) hold copies the user did not
+// mean to list, so the scan keeps out of them as it does of system folders.
 bool isScannableFolderName(const QString& name)
 {
     return name.size() < kMaxNameLength && !HasBadNameChars(name) && !name.contains(u'?') &&
-           name != QLatin1String(".") && name != QLatin1String("..");
+           name != QLatin1String(".") && name != QLatin1String("..") && !isHiddenName(name);
 }
 
 bool mayLookInto(const QString& folder)
@@ -191,7 +193,8 @@ bool isLockFileName(const QString& name)
 void addMatchingFiles(FileList& list, const QString& folder, const QString& pattern)
 {
     for (const QString& name : ListFiles(folder, pattern)) {
-        if (isLockFileName(name)) {
+        // Hidden files include our own temporary files of a save under way.
+        if (isLockFileName(name) || isHiddenName(name)) {
             continue;
         }
         // ListFiles has just opened each name it returns, so it is not opened again here.

@@ -35,14 +35,14 @@ bool HasBadNameChars(const QString& name);
 
 // Appends every folder below the collection's folders (each ending with a separator),
 // level by level: all children of the collection, then all grandchildren, and so on.
-// Folders that cannot be listed are removed; folders with bad or over-long names, and
-// everything below them, are left out. A folder reached again through a symbolic link is
+// Folders that cannot be listed are removed; hidden folders and folders with bad or
+// over-long names, and everything below them, are left out. A folder reached again through a symbolic link is
 // left out too, so a link loop ends. Failures are reported through the dialogs.
 void GetSubDirectories2016(QStringList& collection, bool recurse, core::Dialogs& dialogs, const ScanHooks& hooks = {});
 
 // Appends to the list the files matching the pattern in the folder and every folder
-// below it, breadth-first; names beginning with "~" and files that cannot be opened are
-// skipped. The folder comes without a trailing separator unless it is a root.
+// below it, breadth-first; hidden files, names beginning with "~" and anything but
+// regular files are skipped. The folder comes without a trailing separator unless it is a root.
 void AddFolderTree(FileList& list, const QString& folder, const QString& pattern, core::Dialogs& dialogs,
                    const ScanHooks& hooks = {});
 

@@ -51,6 +51,15 @@ static_assert(
                                {ScanFolder},
                                {NormalPointer}}));
 
+// A named pipe or a device would block the run that opens it, so only regular files
+// (links to them included) are listed.
+void appendIfRegularFile(FileList& list, const QString& path)
+{
+    if (CanOpenFile(path)) {
+        list.append(path);
+    }
+}
+
 } // namespace
 
 void addWordFiles(FileList& list, core::Dialogs& dialogs)
@@ -64,12 +73,12 @@ void addWordFiles(FileList& list, core::Dialogs& dialogs)
         return;
     }
     if (g.test(TestOneChosen, [&] { return chosen.size() == 1; })) {
-        g.step(AddTheOne, [&] { list.append(chosen.first()); });
+        g.step(AddTheOne, [&] { appendIfRegularFile(list, chosen.first()); });
         return;
     }
     for (const QString& path : std::as_const(chosen)) {
         g.mark(NextFile);
-        g.step(AddFile, [&] { list.append(CleanPath(path)); });
+        g.step(AddFile, [&] { appendIfRegularFile(list, CleanPath(path)); });
     }
 }
 
@@ -127,8 +136,8 @@ void addDroppedPaths(FileList& list, const QStringList& paths, core::Dialogs& di
     for (const QString& path : paths) {
         if (IsDirectory(path)) {
             AddFolderTree(list, path, QStringLiteral("*.*"), dialogs, hooks);
-        } else if (FileExists(path)) {
-            list.append(path);
+        } else {
+            appendIfRegularFile(list, path);
         }
     }
 }

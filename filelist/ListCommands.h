@@ -16,14 +16,17 @@ namespace filelist {
 class FileList;
 
 inline constexpr auto kAddFilesTitle = "Add File(s) - Hold Ctrl to select multiple files";
-inline constexpr auto kAddFilesFilter = "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*";
+// "All Files" is "*": "*.*" would hide names without a dot on systems whose dialogs take
+// the pattern literally.
+inline constexpr auto kAddFilesFilter = "Word Documents (*.do*;*.rtf;*.odt)|*.do*;*.rtf;*.odt|All Files (*)|*";
 inline constexpr auto kExtensionPrompt = "Enter file extension to load:\r\r"
                                          "(* for all files, txt for all txt files, doc for all doc files, etc.)";
 inline constexpr auto kFolderPrompt = "Please select folder:";
 
 // "Add Word File(s)": appends the files chosen in the open dialog in the dialog's order.
-// One file is appended as the dialog gives it; several go through CleanPath. Reports
-// failures as PushButton3_Click.
+// One file is appended as the dialog gives it; several go through CleanPath. Only
+// regular files are taken: a named pipe or device would stall a run. Reports failures
+// as PushButton3_Click.
 void addWordFiles(FileList& list, core::Dialogs& dialogs);
 
 // "Clear List": empties the list without asking, unless the window is busy. Reports
@@ -49,8 +52,9 @@ void addAllWordFilesInFolder(FileList& list, core::Dialogs& dialogs, core::Setti
                              const FolderScanWindow& window);
 
 // A drop of files and folders, in the dropped order: a folder adds its whole tree's
-// files as the folder scan does; anything else is appended unchanged. Paths that no
-// longer exist are skipped.
+// files as the folder scan does; a regular file is appended unchanged. Anything else
+// (gone, a named pipe, a device) is skipped. The window's command line adds its paths
+// the same way.
 void addDroppedPaths(FileList& list, const QStringList& paths, core::Dialogs& dialogs, const ScanHooks& hooks = {});
 
 } // namespace filelist

@@ -81,6 +81,11 @@ QString CleanPath(const QString& path)
     return cleanPathWith(path, separator(), kRootPrefixLength);
 }
 
+QString absoluteNativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
 QString FileNameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(separator()) + 1);
@@ -109,6 +114,16 @@ bool CanOpenFile(const QString& path)
 #else
     const QFileInfo info(path);
     return info.exists() && info.isFile();
+#endif
+}
+
+bool isHiddenName(const QString& name)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return false; // hidden is an attribute there, not a name
+#else
+    return name.startsWith(u'.');
 #endif
 }
 
@@ -150,7 +165,7 @@ int attributeValue(const QString& path)
         return 0;
     }
     int value = folder ? kDirectory : 0;
-    if (FileNameOf(withoutTrailingSeparators(path)).startsWith(u'.')) {
+    if (isHiddenName(FileNameOf(withoutTrailingSeparators(path)))) {
         value |= kHidden;
     }
     return value;

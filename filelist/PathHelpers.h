@@ -32,6 +32,10 @@ QString CleanPath(const QString& path);
 // CleanPath for a given separator and length of the leading root prefix.
 QString cleanPathWith(const QString& path, QChar separator, qsizetype rootPrefixLength);
 
+// The path made absolute against the working folder, without "." or ".." parts or a
+// trailing separator, in the platform's form.
+QString absoluteNativePath(const QString& path);
+
 // The text after the last separator; the whole path when it holds none.
 QString FileNameOf(const QString& path);
 
@@ -42,6 +46,10 @@ bool FileExists(const QString& path);
 // Opens the path asking for no access to its data and closes it again: true for a
 // regular file (links followed), false for folders, special files and failures.
 bool CanOpenFile(const QString& path);
+
+// True for a name the platform hides: on Linux and the other Unix systems a name
+// beginning with a dot (".git", ".local", ".NAME.marrowby-XXXXXX", our temporary files).
+bool isHiddenName(const QString& name);
 
 // Names (without folder) of the files in the folder that match the wildcard pattern and
 // that CanOpenFile accepts, hidden ones included, sorted by name ignoring case.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws marrowby.png, the application icon: a stack of pages on a teal tile, a serif
+# Draws marrowby.png, the window's icon: a stack of pages on a teal tile, a serif
 # "A" becoming a sans "a". Needs ImageMagick and the DejaVu fonts; the PNG is kept in the
 # tree, so this only runs when the icon is redrawn.
 set -euo pipefail
@@ -14,3 +14,9 @@ convert -size 256x256 xc:none \
     -fill '#e08a1e' -draw 'polygon 148,164 172,178 148,192' \
     -font DejaVu-Sans-Bold -pointsize 84 -fill '#e08a1e' -annotate +132+132 'a' \
     marrowby.png
+
+# The launcher icons at the usual theme sizes, rendered from marrowby.svg (needs
+# rsvg-convert from librsvg2-bin). The SVG is installed too, for sizes in between.
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" marrowby.svg -o "hicolor/marrowby-$size.png"
+done

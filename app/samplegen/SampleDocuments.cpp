@@ -1,26 +1,12 @@
 #include "SampleDocuments.h"
 
-#include <memory>
-#include <zip.h>
+#include "engine/docx/NewPackage.h"
 
 namespace samples {
 
 namespace {
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-
-const std::string kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                                 "\n";
-const std::string kNamespaces = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
-                                R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
-                                R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
-                                R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
-                                R"( xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")";
-const std::string kWml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-const std::string kRelationshipBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+namespace newpackage = docx::newpackage;
 
 // How a run of text looks: font, size in points, colour as RRGGBB (empty: automatic).
 struct Look {
@@ -84,82 +70,30 @@ std::string textBoxParagraph(const std::string& inside)
            R"(</w:drawing></w:r></w:p>)";
 }
 
-std::string part(const std::string& root, const std::string& inside)
-{
-    return kDeclaration + "<w:" + root + kNamespaces + ">" + inside + "</w:" + root + ">";
-}
-
-std::string relationship(const std::string& id, const std::string& type, const std::string& target)
-{
-    return R"(<Relationship Id=")" + id + R"(" Type=")" + kRelationshipBase + type + R"(" Target=")" + target +
-           R"("/>)";
-}
-
-std::string relationships(const std::string& inside)
-{
-    return kDeclaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-           inside + "</Relationships>";
-}
-
-std::string contentTypes()
-{
-    const auto override = [](const std::string& name, const std::string& type) {
-        return R"(<Override PartName=")" + name + R"(" ContentType=")" + type + R"("/>)";
-    };
-    return kDeclaration + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)" +
-           R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)" +
-           R"(<Default Extension="xml" ContentType="application/xml"/>)" +
-           override("/word/document.xml", kWml + "document.main+xml") +
-           override("/word/styles.xml", kWml + "styles+xml") + override("/word/settings.xml", kWml + "settings+xml") +
-           override("/word/header1.xml", kWml + "header+xml") + override("/word/footer1.xml", kWml + "footer+xml") +
-           override("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml") + "</Types>";
-}
-
-std::string coreProperties(const std::string& title)
-{
-    return kDeclaration +
-           R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties")"
-           R"( xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>)" +
-           title + "</dc:title><dc:creator>Marrowby samples</dc:creator></cp:coreProperties>";
-}
-
 // Paragraphs without sizes of their own take 11 points from the defaults.
 std::string styles()
 {
-    return part("styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman")"
+    return R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman")"
                           R"( w:hAnsi="Times New Roman" w:cs="Times New Roman"/><w:sz w:val="22"/>)"
                           R"(<w:szCs w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
                           R"(<w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)"
                           R"(</w:docDefaults><w:style w:type="paragraph" w:default="1" w:styleId="Normal">)"
-                          R"(<w:name w:val="Normal"/></w:style>)");
+                          R"(<w:name w:val="Normal"/></w:style>)";
 }
 
 SampleDocument package(const std::string& fileName, const std::string& title, const std::string& body,
                        const std::string& header, const std::string& footer)
 {
-    const std::string section = R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdHeader"/>)"
-                                R"(<w:footerReference w:type="default" r:id="rIdFooter"/>)"
-                                R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440")"
-                                R"( w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="0"/>)"
-                                R"(</w:sectPr>)";
-    return {fileName,
-            {
-                {"[Content_Types].xml", contentTypes()},
-                {"_rels/.rels",
-                 relationships(relationship("rId1", "officeDocument", "word/document.xml") +
-                               R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/)"
-                               R"(relationships/metadata/core-properties" Target="docProps/core.xml"/>)")},
-                {"docProps/core.xml", coreProperties(title)},
-                {"word/document.xml", part("document", "<w:body>" + body + section + "</w:body>")},
-                {"word/_rels/document.xml.rels", relationships(relationship("rIdStyles", "styles", "styles.xml") +
-                                                               relationship("rIdSettings", "settings", "settings.xml") +
-                                                               relationship("rIdHeader", "header", "header1.xml") +
-                                                               relationship("rIdFooter", "footer", "footer1.xml"))},
-                {"word/styles.xml", styles()},
-                {"word/settings.xml", part("settings", R"(<w:defaultTabStop w:val="720"/>)")},
-                {"word/header1.xml", part("hdr", header)},
-                {"word/footer1.xml", part("ftr", footer)},
-            }};
+    newpackage::Document document;
+    document.title = title;
+    document.styles = styles();
+    document.settings = R"(<w:defaultTabStop w:val="720"/>)";
+    document.headers = {header};
+    document.footers = {footer};
+    document.body = body + "<w:sectPr>" + newpackage::sectionReferences(document) +
+                    R"(<w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440")"
+                    R"( w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="0"/></w:sectPr>)";
+    return {fileName, newpackage::entriesOf(document)};
 }
 
 SampleDocument letter()
@@ -225,27 +159,7 @@ std::vector<SampleDocument> sampleDocuments()
 
 bool writePackage(const std::string& path, const std::vector<Part>& parts, std::string* error)
 {
-    int code = 0;
-    ZipArchive archive(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive) {
-        *error = "cannot create " + path + " (libzip error " + std::to_string(code) + ")";
-        return false;
-    }
-    // The buffers are read when the archive is closed, so `parts` outlives the close.
-    for (const auto& [name, contents] : parts) {
-        zip_source_t* source = zip_source_buffer(archive.get(), contents.data(), contents.size(), 0);
-        if (source == nullptr || zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            *error = "cannot add " + name + " to " + path + ": " + zip_strerror(archive.get());
-            return false;
-        }
-    }
-    if (zip_close(archive.get()) != 0) {
-        *error = "cannot write " + path + ": " + zip_strerror(archive.get());
-        return false;
-    }
-    archive.release();
-    return true;
+    return newpackage::writeZip(path, parts, error);
 }
 
 } // namespace samples

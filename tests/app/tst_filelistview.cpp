@@ -4,6 +4,7 @@
 #include "app/FileListView.h"
 #include "app/Form1.h"
 #include "core/Settings.h"
+#include "filelist/PathHelpers.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using app::FileListView;
 
@@ -83,9 +85,12 @@ private slots:
     void removal();
     void slowDrag_movesTheFirstOfThreeToThirdPlace();
     void drag_neverExchangesEqualTextsAndJumpsExchangeDirectly();
+    void drag_refusedWhileBusy_data();
+    void drag_refusedWhileBusy();
     void drag_showsTheDragIconWhenPresent_data();
     void drag_showsTheDragIconWhenPresent();
     void drop_appendsFilesUnchangedAndFolderTreesInOrder();
+    void commandLine_addsPathsAsADropDoes();
     void drop_refusesDataThatIsNoFileList_data();
     void drop_refusesDataThatIsNoFileList();
     void pointerRule_data();
@@ -158,6 +163,33 @@ void TestFileListView::drag_neverExchangesEqualTextsAndJumpsExchangeDirectly()
     QCOMPARE(list.entries(), QStringList({"last", "same", "other", "same"}));
 }
 
+void TestFileListView::drag_refusedWhileBusy_data()
+{
+    // A run walks the list by position: an exchange behind and ahead of it would process
+    // one document twice and another never, so the order holds still while busy.
+    QTest::addColumn<bool>("busyAtPress");
+    QTest::addColumn<bool>("busyAfterFirstMove");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("idle") << false << false << QStringList{"b", "c", "a"};
+    QTest::newRow("busy throughout") << true << true << QStringList{"a", "b", "c"};
+    QTest::newRow("a run starts during the drag") << false << true << QStringList{"b", "a", "c"};
+}
+
+void TestFileListView::drag_refusedWhileBusy()
+{
+    QFETCH(bool, busyAtPress);
+    QFETCH(bool, busyAfterFirstMove);
+    QFETCH(QStringList, expected);
+    ShownList list({"a", "b", "c"});
+    list.busy = busyAtPress;
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, list.centreOf(1));
+    QTest::mouseMove(list.viewport(), list.centreOf(2));
+    list.busy = busyAfterFirstMove;
+    QTest::mouseMove(list.viewport(), list.centreOf(3));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, list.centreOf(3));
+    QCOMPARE(list.entries(), expected);
+}
+
 void TestFileListView::drag_showsTheDragIconWhenPresent_data()
 {
     QTest::addColumn<bool>("present");
@@ -203,6 +235,27 @@ void TestFileListView::drop_appendsFilesUnchangedAndFolderTreesInOrder()
     QCOMPARE(list.entries(),
              QStringList{"earlier"} + nativePaths(root.path(), {"z.doc", "~$lock.doc", "x.txt", "two/c.doc",
                                                                 "one/a.doc", "one/deep/b.txt"}));
+    QVERIFY(list.dialogs.shown().isEmpty());
+}
+
+void TestFileListView::commandLine_addsPathsAsADropDoes()
+{
+    QTemporaryDir root;
+    makeTree(root.path(), {"z.doc", "folder/b.doc", "folder/.hidden/h.doc", "folder/sub/c.doc"});
+    QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("pipe.doc")).constData(), 0600), 0);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root.path()));
+    QStringList given;
+    for (const char* path : {"z.doc", "folder/", "./pipe.doc", "gone.doc"}) {
+        given << filelist::absoluteNativePath(path);
+    }
+    QDir::setCurrent(before);
+    ShownList list({"earlier"});
+
+    list.view.addPaths(given);
+
+    QCOMPARE(list.entries(), QStringList{"earlier"} + nativePaths(QFileInfo(root.path()).canonicalFilePath(),
+                                                                  {"z.doc", "folder/b.doc", "folder/sub/c.doc"}));
     QVERIFY(list.dialogs.shown().isEmpty());
 }
 
@@ -302,9 +355,9 @@ void TestFileListView::pointerRule()
 void TestFileListView::window_buttonsAndGesturesReachTheList()
 {
     QTemporaryDir files;
-    makeTree(files.path(), {"tree/a.doc", "tree/sub/b.docx", "tree/c.txt"});
+    makeTree(files.path(), {"one.doc", "tree/a.doc", "tree/sub/b.docx", "tree/c.txt"});
     Window window;
-    const QString one = QDir::toNativeSeparators("/elsewhere/one.doc");
+    const QString one = QDir::toNativeSeparators(files.filePath("one.doc"));
 
     window.dialogs.queueFiles({one});
     window.form.m_addFilesButton->click();

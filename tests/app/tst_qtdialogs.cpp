@@ -1,5 +1,6 @@
 #include "app/ColorValue.h"
 #include "app/QtDialogs.h"
+#include "filelist/ListCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +57,8 @@ void TestQtDialogs::toQtFilter_data()
     const auto row = [](const char* name, const char* filter, const char* qt) { QTest::newRow(name) << filter << qt; };
     row("descriptions naming their patterns", "Word Documents (*.do*)|*.do*|All Files (*.*)|*.*",
         "Word Documents (*.do*);;All Files (*.*)");
+    // "All Files" must show names without a dot too; Word documents take .rtf and .odt.
+    row("the file dialog's filter", filelist::kAddFilesFilter, "Word Documents (*.do* *.rtf *.odt);;All Files (*)");
     row("several patterns", "Word|*.doc;*.docx", "Word (*.doc *.docx)");
     row("description naming other patterns", "Word (new)|*.docx", "Word (new) (*.docx)");
 }

@@ -47,6 +47,8 @@ private slots:
     void loadSamples_addsEachExistingRecordedFileOnce();
     void loadSamples_asksEveryTimeAndOpensTheFolderOnYes_data();
     void loadSamples_asksEveryTimeAndOpensTheFolderOnYes();
+    void samplesFolder_besideTheProgramFirstThenInstalled_data();
+    void samplesFolder_besideTheProgramFirstThenInstalled();
 
 private:
     void load(PlainFileList& list)
@@ -190,6 +192,48 @@ void TestSamples::loadSamples_asksEveryTimeAndOpensTheFolderOnYes()
     QCOMPARE(question.buttons, core::Buttons::YesNo);
     QCOMPARE(question.icon, core::Icon::None);
     QCOMPARE(m_opened, yes ? QStringList{sample(QString())} : QStringList());
+}
+
+void TestSamples::samplesFolder_besideTheProgramFirstThenInstalled_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("wantInstalled");
+    QTest::newRow("build tree") << true << false << false;
+    QTest::newRow("installation") << false << true << true;
+    QTest::newRow("both: beside wins") << true << true << false;
+    QTest::newRow("neither") << false << false << false;
+}
+
+void TestSamples::samplesFolder_besideTheProgramFirstThenInstalled()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(bool, wantInstalled);
+    const QString bin = m_app->filePath("prefix/bin");
+    const QString besideFolder = QDir::toNativeSeparators(bin + "/Samples");
+    const QString installedFolder = app::installedSamplesFolder(bin);
+    QVERIFY(installedFolder.startsWith(QDir::toNativeSeparators(m_app->filePath("prefix/"))));
+    QVERIFY(QDir().mkpath(bin));
+    if (beside) {
+        touch(besideFolder + "/beside.docx");
+    }
+    if (installed) {
+        touch(installedFolder + "/installed.docx");
+    }
+    const QString want = wantInstalled ? installedFolder : besideFolder;
+    QCOMPARE(app::samplesFolder(bin), want);
+
+    // The record and the command follow the folder found.
+    app::RecordSampleFiles(*m_settings, bin);
+    PlainFileList list;
+    m_dialogs.queueAnswer(core::Answer::Yes);
+    app::LoadSamples(list, {*m_settings, m_dialogs, bin, [this](const QString& f) { m_opened << f; }, {}});
+    const QStringList wantListed =
+        beside || installed ? QStringList{want + QDir::separator() + (wantInstalled ? "installed.docx" : "beside.docx")}
+                            : QStringList();
+    QCOMPARE(list.entries(), wantListed);
+    QCOMPARE(m_opened, QStringList{want + QDir::separator()});
 }
 
 QTEST_GUILESS_MAIN(TestSamples)

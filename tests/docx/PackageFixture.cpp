@@ -1,5 +1,7 @@
 #include "PackageFixture.h"
 
+#include "engine/docx/NewPackage.h"
+
 #include <QDir>
 #include <QFile>
 #include <memory>
@@ -9,38 +11,27 @@ namespace fixture {
 
 namespace {
 
+namespace newpackage = docx::newpackage;
+
 struct ZipDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ZipDiscard>;
 
-const char* const declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-
 } // namespace
 
 bool writeZip(const QString& path, const Entries& entries, const QMap<QString, int>& levels)
 {
-    int error = 0;
-    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!archive) {
-        return false;
-    }
+    newpackage::Entries plain;
     for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive.get(), data.constData(), data.size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive.get(), name.toUtf8().constData(), source, 0) : -1;
-        if (index < 0) {
-            zip_source_free(source);
-            return false;
-        }
-        const int level = levels.value(name, -1);
-        zip_set_file_compression(archive.get(), index, level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 level > 0 ? level : 0);
+        plain.emplace_back(name.toStdString(), data.toStdString());
     }
-    if (zip_close(archive.get()) != 0) {
-        return false;
+    std::map<std::string, int> plainLevels;
+    for (auto level = levels.begin(); level != levels.end(); ++level) {
+        plainLevels[level.key().toStdString()] = level.value();
     }
-    archive.release();
-    return true;
+    std::string error;
+    return newpackage::writeZip(QFile::encodeName(path).toStdString(), plain, &error, plainLevels);
 }
 
 QByteArray readEntry(const QString& path, const QString& name)
@@ -88,21 +79,12 @@ QString storageOf(const QString& path, const QString& name)
 
 QString namespaces()
 {
-    return QStringLiteral(
-        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-        "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
-        "xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\" "
-        "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-        "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14\"");
+    return QString::fromStdString(newpackage::namespaces());
 }
 
 QByteArray partXml(const QString& root, const QString& inner)
 {
-    return (declaration + QStringLiteral("<w:%1 %2>%3</w:%1>").arg(root, namespaces(), inner)).toUtf8();
+    return QByteArray::fromStdString(newpackage::part(root.toStdString(), inner.toStdString()));
 }
 
 QByteArray documentXml(const QString& body)
@@ -112,60 +94,20 @@ QByteArray documentXml(const QString& body)
 
 Entries entriesOf(const Document& document)
 {
-    const QString relationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    QString overrides;
-    QString relationships;
-    Entries parts;
-    const auto addPart = [&](const QString& name, const QString& type, const QString& id, const QString& root,
-                             const QString& inner) {
-        overrides +=
-            QStringLiteral("<Override PartName=\"/word/%1\" "
-                           "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>")
-                .arg(name, type);
-        relationships += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"/>")
-                             .arg(id, relationshipType, type, name);
-        parts.append({"word/" + name, partXml(root, inner)});
-    };
-    if (!document.styles.isEmpty()) {
-        addPart("styles.xml", "styles", "rIdS", "styles", document.styles);
+    newpackage::Document plain;
+    plain.body = document.body.toStdString();
+    plain.styles = document.styles.toStdString();
+    plain.settings = document.settings.toStdString();
+    for (const QString& header : document.headers) {
+        plain.headers.push_back(header.toStdString());
     }
-    if (!document.settings.isEmpty()) {
-        addPart("settings.xml", "settings", "rIdT", "settings", document.settings);
+    for (const QString& footer : document.footers) {
+        plain.footers.push_back(footer.toStdString());
     }
-    for (int i = 0; i < document.headers.size(); ++i) {
-        addPart(QStringLiteral("header%1.xml").arg(i + 1), "header", QStringLiteral("rIdH%1").arg(i + 1), "hdr",
-                document.headers[i]);
+    Entries entries;
+    for (const auto& [name, data] : newpackage::entriesOf(plain)) {
+        entries.append({QString::fromStdString(name), QByteArray::fromStdString(data)});
     }
-    for (int i = 0; i < document.footers.size(); ++i) {
-        addPart(QStringLiteral("footer%1.xml").arg(i + 1), "footer", QStringLiteral("rIdF%1").arg(i + 1), "ftr",
-                document.footers[i]);
-    }
-    const QString contentTypes =
-        declaration +
-        QStringLiteral(
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/word/document.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-            "%1</Types>")
-            .arg(overrides);
-    const QString packageRelationships =
-        declaration +
-        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                       "<Relationship Id=\"rId1\" Type=\"%1officeDocument\" Target=\"word/document.xml\"/>"
-                       "</Relationships>")
-            .arg(relationshipType);
-    const QString documentRelationships =
-        declaration +
-        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">%1"
-                       "</Relationships>")
-            .arg(relationships);
-    Entries entries{{"[Content_Types].xml", contentTypes.toUtf8()},
-                    {"_rels/.rels", packageRelationships.toUtf8()},
-                    {"word/document.xml", documentXml(document.body)},
-                    {"word/_rels/document.xml.rels", documentRelationships.toUtf8()}};
-    entries.append(parts);
     return entries;
 }
 

@@ -1,5 +1,7 @@
 #include "DocxFixture.h"
 
+#include "engine/docx/NewPackage.h"
+
 #include <QTest>
 #include <memory>
 #include <pugixml.hpp>
@@ -15,54 +17,6 @@ struct ZipDiscard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-
-const char* const kNamespaces = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-                                R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
-                                R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
-                                R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
-                                R"(xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")";
-
-const char* const kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-
-QString part(const QString& root, const QString& children)
-{
-    return QString::fromLatin1(kDeclaration) + "<w:" + root + " " + QString::fromLatin1(kNamespaces) + ">" + children +
-           "</w:" + root + ">";
-}
-
-QString contentTypes(bool withHeader, bool withFooter)
-{
-    const QString wml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-    QString types =
-        QString::fromLatin1(kDeclaration) +
-        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-        R"(<Default Extension="xml" ContentType="application/xml"/>)"
-        R"(<Override PartName="/word/document.xml" ContentType=")" +
-        wml + R"(document.main+xml"/>)" + R"(<Override PartName="/word/styles.xml" ContentType=")" + wml +
-        R"(styles+xml"/>)" + R"(<Override PartName="/word/settings.xml" ContentType=")" + wml + R"(settings+xml"/>)";
-    if (withHeader) {
-        types += R"(<Override PartName="/word/header1.xml" ContentType=")" + wml + R"(header+xml"/>)";
-    }
-    if (withFooter) {
-        types += R"(<Override PartName="/word/footer1.xml" ContentType=")" + wml + R"(footer+xml"/>)";
-    }
-    return types + "</Types>";
-}
-
-QString relationships(const QStringList& entries)
-{
-    return QString::fromLatin1(kDeclaration) +
-           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-           entries.join(QString()) + "</Relationships>";
-}
-
-QString relationship(const QString& id, const QString& type, const QString& target)
-{
-    return QStringLiteral(
-               R"(<Relationship Id="%1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/%2" Target="%3"/>)")
-        .arg(id, type, target);
-}
 
 } // namespace
 
@@ -95,57 +49,22 @@ QString textBox(const QString& text, const QString& font, int halfPoints)
 
 bool DocxFixture::write(const QString& path, QString* error) const
 {
-    QStringList documentRels = {relationship("rIdStyles", "styles", "styles.xml"),
-                                relationship("rIdSettings", "settings", "settings.xml")};
-    QString sectionProperties = "<w:sectPr>";
+    namespace newpackage = docx::newpackage;
+    newpackage::Document document;
+    document.styles = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="20"/></w:rPr></w:rPrDefault></w:docDefaults>)";
+    document.settings = settings.toStdString();
     if (!header.isEmpty()) {
-        documentRels << relationship("rIdHeader", "header", "header1.xml");
-        sectionProperties += R"(<w:headerReference w:type="default" r:id="rIdHeader"/>)";
+        document.headers.push_back(header.toStdString());
     }
     if (!footer.isEmpty()) {
-        documentRels << relationship("rIdFooter", "footer", "footer1.xml");
-        sectionProperties += R"(<w:footerReference w:type="default" r:id="rIdFooter"/>)";
+        document.footers.push_back(footer.toStdString());
     }
-    sectionProperties += "</w:sectPr>";
-
-    std::vector<std::pair<std::string, std::string>> entries = {
-        {"[Content_Types].xml", contentTypes(!header.isEmpty(), !footer.isEmpty()).toStdString()},
-        {"_rels/.rels", relationships({relationship("rId1", "officeDocument", "word/document.xml")}).toStdString()},
-        {"word/document.xml", part("document", "<w:body>" + body + sectionProperties + "</w:body>").toStdString()},
-        {"word/_rels/document.xml.rels", relationships(documentRels).toStdString()},
-        {"word/styles.xml", part("styles", R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="20"/></w:rPr>)"
-                                           R"(</w:rPrDefault></w:docDefaults>)")
-                                .toStdString()},
-        {"word/settings.xml", part("settings", settings).toStdString()},
-    };
-    if (!header.isEmpty()) {
-        entries.emplace_back("word/header1.xml", part("hdr", header).toStdString());
-    }
-    if (!footer.isEmpty()) {
-        entries.emplace_back("word/footer1.xml", part("ftr", footer).toStdString());
-    }
-
-    int code = 0;
-    ZipArchive archive(zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!archive) {
-        *error = QStringLiteral("cannot create %1 (libzip error %2)").arg(path).arg(code);
+    document.body = body.toStdString() + "<w:sectPr>" + newpackage::sectionReferences(document) + "</w:sectPr>";
+    std::string message;
+    if (!newpackage::writeZip(path.toLocal8Bit().toStdString(), newpackage::entriesOf(document), &message)) {
+        *error = QString::fromStdString(message);
         return false;
     }
-    // The sources read from `entries` when the archive is closed, so these stay alive.
-    for (const auto& [name, contents] : entries) {
-        zip_source_t* source = zip_source_buffer(archive.get(), contents.data(), contents.size(), 0);
-        if (source == nullptr || zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            *error = QStringLiteral("cannot add %1: %2")
-                         .arg(QString::fromStdString(name), QString::fromUtf8(zip_strerror(archive.get())));
-            return false;
-        }
-    }
-    if (zip_close(archive.get()) != 0) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(zip_strerror(archive.get())));
-        return false;
-    }
-    archive.release();
     return true;
 }
 

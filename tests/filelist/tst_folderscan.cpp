@@ -14,7 +14,7 @@ using namespace filelist;
 
 namespace {
 
-// Level one: .hid, a, b, and folders with names the scan refuses; level two: a/x, b/deep.
+// Level one: a, b, the hidden .hid, and folders with names the scan refuses; level two: a/x, b/deep.
 const QStringList kTree{
     "top.doc",
     "~$top.doc",
@@ -35,9 +35,9 @@ const QStringList kTree{
     "b/.~lock.b1.docx#",
 };
 // Breadth-first: the chosen folder's files, then level one's, then level two's, each
-// folder's names sorted ignoring case.
+// folder's names sorted ignoring case. Hidden files and folders are left out.
 const QStringList kExpectedDocs{
-    ".hidden.doc", "top.doc", ".hid/h.doc", "a/a1.doc", "b/b1.docx", "a/x/ax.doc", "b/deep/d.doc",
+    "top.doc", "a/a1.doc", "b/b1.docx", "a/x/ax.doc", "b/deep/d.doc",
 };
 
 QString folderEntry(const QString& root, const QString& relative)
@@ -55,6 +55,8 @@ private slots:
     void getSubDirectories_isBreadthFirstAndSkipsBadNames();
     void addFolderTree_listsFilesBreadthFirstWithSkips();
     void addFolderTree_folderWithTrailingSeparatorGivesNoDoubledSeparator();
+    void hiddenNames_areLeftOut_data();
+    void hiddenNames_areLeftOut();
     void unlistableFolder_isDropped_data();
     void unlistableFolder_isDropped();
     void unreadableFolderOnDisk_isDroppedSilently();
@@ -89,7 +91,7 @@ void TestFolderScan::getSubDirectories_isBreadthFirstAndSkipsBadNames()
     const QString sep = QDir::separator();
     QStringList collection{folderEntry(m_root->path(), "")};
     GetSubDirectories2016(collection, true, m_dialogs);
-    const QStringList relative{"", ".hid/", "a/", "b/", "empty/", "a/x/", "b/deep/"};
+    const QStringList relative{"", "a/", "b/", "empty/", "a/x/", "b/deep/"};
     QStringList want;
     for (const QString& folder : relative) {
         want << folderEntry(m_root->path(), folder);
@@ -117,16 +119,46 @@ void TestFolderScan::addFolderTree_folderWithTrailingSeparatorGivesNoDoubledSepa
 #endif
 }
 
+void TestFolderScan::hiddenNames_areLeftOut_data()
+{
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("want");
+    QTest::newRow("the Trash") << QStringList{"Report.docx", ".local/share/Trash/files/Report.docx"} << ""
+                               << "*.*" << QStringList{"Report.docx"};
+    QTest::newRow("a repository") << QStringList{"w/v.doc", "w/.git/objects/v.doc"} << ""
+                                  << "*.doc" << QStringList{"w/v.doc"};
+    QTest::newRow("a hidden file") << QStringList{"d.docx", ".draft.docx"} << ""
+                                   << "*.docx" << QStringList{"d.docx"};
+    QTest::newRow("a save's temporary file")
+        << QStringList{"Report.docx", ".Report.docx.marrowby-Ab12Cd", "o/.Old.doc.marrowby-zZ09xY"} << ""
+        << "*.doc" << QStringList{"Report.docx"};
+    // The user may choose a hidden folder on purpose; only what is hidden below it is left out.
+    QTest::newRow("a hidden folder chosen") << QStringList{".k/k.doc", ".k/.x/x.doc", ".k/s/s.doc"} << ".k"
+                                            << "*.doc" << QStringList{".k/k.doc", ".k/s/s.doc"};
+}
+
+void TestFolderScan::hiddenNames_areLeftOut()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QString, from);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, want);
+    QTemporaryDir root;
+    makeTree(root.path(), tree);
+    const QString folder = from.isEmpty() ? root.path() : root.filePath(from);
+    QCOMPARE(scan(QDir::toNativeSeparators(folder), pattern), nativePaths(root.path(), want));
+}
+
 void TestFolderScan::unlistableFolder_isDropped_data()
 {
     QTest::addColumn<bool>("throws");
     QTest::addColumn<QStringList>("want");
     // Denied or gone: the folder contributes nothing, its subfolders neither.
-    QTest::newRow("access denied") << false
-                                   << QStringList{".hidden.doc", "top.doc", ".hid/h.doc", "a/a1.doc", "a/x/ax.doc"};
+    QTest::newRow("access denied") << false << QStringList{"top.doc", "a/a1.doc", "a/x/ax.doc"};
     // Any other failure ends only the listing of its subfolders; its own files stay.
-    QTest::newRow("other failure") << true << QStringList{".hidden.doc", "top.doc",   ".hid/h.doc",
-                                                          "a/a1.doc",    "b/b1.docx", "a/x/ax.doc"};
+    QTest::newRow("other failure") << true << QStringList{"top.doc", "a/a1.doc", "b/b1.docx", "a/x/ax.doc"};
 }
 
 void TestFolderScan::unlistableFolder_isDropped()
@@ -157,7 +189,7 @@ void TestFolderScan::unreadableFolderOnDisk_isDroppedSilently()
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
     const QStringList found = scan(QDir::toNativeSeparators(m_root->path()), "*.doc");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(found, expected({".hidden.doc", "top.doc", ".hid/h.doc", "a/a1.doc", "a/x/ax.doc"}));
+    QCOMPARE(found, expected({"top.doc", "a/a1.doc", "a/x/ax.doc"}));
     QVERIFY(m_dialogs.shown().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace filelist;
 using Kind = testsupport::ScriptedDialogs::Kind;
@@ -15,8 +16,11 @@ class TestListCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void addWordFiles_data();
     void addWordFiles();
+    void drop_takesRegularFilesOnly_data();
+    void drop_takesRegularFilesOnly();
     void clearList_refusedWhileBusy();
     void removeSelected_data();
     void removeSelected();
@@ -24,22 +28,48 @@ private slots:
     void folderScan_extensionIsSavedEvenWhenThePickerIsCancelled();
     void folderScan_data();
     void folderScan();
+
+private:
+    // A path in the folder of test files, as the platform writes it.
+    QString inFiles(const QString& name) const;
+
+    // Documents, a named pipe, links to both and an empty subfolder.
+    QTemporaryDir m_files;
 };
+
+void TestListCommands::initTestCase()
+{
+    QVERIFY(m_files.isValid());
+    makeTree(m_files.path(), {"a.doc", "b.doc", "sub/"});
+    QCOMPARE(::mkfifo(QFile::encodeName(m_files.filePath("pipe.doc")).constData(), 0600), 0);
+    QVERIFY(QFile::link(m_files.filePath("a.doc"), m_files.filePath("link.doc")));
+    QVERIFY(QFile::link(m_files.filePath("pipe.doc"), m_files.filePath("pipelink.doc")));
+}
+
+QString TestListCommands::inFiles(const QString& name) const
+{
+    return QDir::toNativeSeparators(m_files.path()) + QDir::separator() + name;
+}
 
 void TestListCommands::addWordFiles_data()
 {
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QStringList>("expected");
     const QString sep = QDir::separator();
-    const QString first = sep + "old.doc";
+    const QString first = inFiles("b.doc");
     QTest::newRow("cancelled") << QStringList() << QStringList{first};
     // One file goes in exactly as the dialog gives it.
-    QTest::newRow("one file unchanged") << QStringList{sep + "r" + sep + sep + "a.doc"}
-                                        << QStringList{first, sep + "r" + sep + sep + "a.doc"};
+    QTest::newRow("one file unchanged") << QStringList{inFiles(sep + "a.doc")}
+                                        << QStringList{first, inFiles(sep + "a.doc")};
     QTest::newRow("several in the dialog's order, cleaned")
-        << QStringList{sep + "r" + sep + sep + "b.doc", sep + "r" + sep + sep + "a.doc"}
-        << QStringList{first, sep + "r" + sep + "b.doc", sep + "r" + sep + "a.doc"};
+        << QStringList{inFiles(sep + "b.doc"), inFiles(sep + "a.doc")}
+        << QStringList{first, inFiles("b.doc"), inFiles("a.doc")};
     QTest::newRow("a listed file again") << QStringList{first} << QStringList{first, first};
+    // A named pipe would stall the run; a link to a document is a document.
+    QTest::newRow("one named pipe") << QStringList{inFiles("pipe.doc")} << QStringList{first};
+    QTest::newRow("pipes among documents")
+        << QStringList{inFiles("pipe.doc"), inFiles("a.doc"), inFiles("pipelink.doc"), inFiles("link.doc")}
+        << QStringList{first, inFiles("a.doc"), inFiles("link.doc")};
 }
 
 void TestListCommands::addWordFiles()
@@ -48,7 +78,7 @@ void TestListCommands::addWordFiles()
     QFETCH(QStringList, expected);
     testsupport::ScriptedDialogs dialogs;
     dialogs.queueFiles(chosen);
-    PlainFileList list({QDir::separator() + QString("old.doc")});
+    PlainFileList list({inFiles("b.doc")});
 
     filelist::addWordFiles(list, dialogs);
 
@@ -56,7 +86,34 @@ void TestListCommands::addWordFiles()
     QCOMPARE(dialogs.shown().size(), 1);
     QCOMPARE(dialogs.shown()[0].kind, Kind::OpenFiles);
     QCOMPARE(dialogs.shown()[0].text, QString("Add File(s) - Hold Ctrl to select multiple files"));
-    QCOMPARE(dialogs.shown()[0].proposed, QString("Word Documents (*.do*)|*.do*|All Files (*.*)|*.*"));
+    QCOMPARE(dialogs.shown()[0].proposed,
+             QString("Word Documents (*.do*;*.rtf;*.odt)|*.do*;*.rtf;*.odt|All Files (*)|*"));
+}
+
+void TestListCommands::drop_takesRegularFilesOnly_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a document and a link to one")
+        << QStringList{inFiles("a.doc"), inFiles("link.doc")} << QStringList{inFiles("a.doc"), inFiles("link.doc")};
+    QTest::newRow("a named pipe and a link to it")
+        << QStringList{inFiles("pipe.doc"), inFiles("b.doc"), inFiles("pipelink.doc")} << QStringList{inFiles("b.doc")};
+    QTest::newRow("a device") << QStringList{"/dev/null", inFiles("a.doc")} << QStringList{inFiles("a.doc")};
+    QTest::newRow("gone") << QStringList{inFiles("gone.doc")} << QStringList();
+    // A folder's tree is scanned, which takes regular files only.
+    QTest::newRow("a folder holding a pipe") << QStringList{QDir::toNativeSeparators(m_files.path())}
+                                             << QStringList{inFiles("a.doc"), inFiles("b.doc"), inFiles("link.doc")};
+}
+
+void TestListCommands::drop_takesRegularFilesOnly()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, expected);
+    testsupport::ScriptedDialogs dialogs;
+    PlainFileList list;
+    addDroppedPaths(list, dropped, dialogs);
+    QCOMPARE(list.entries(), expected);
+    QVERIFY(dialogs.shown().isEmpty());
 }
 
 void TestListCommands::clearList_refusedWhileBusy()
