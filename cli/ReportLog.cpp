@@ -8,9 +8,8 @@ namespace cli {
 
 core::Answer ReportLog::message(const QString& text, const QString&, core::Buttons buttons, core::Icon)
 {
-    const bool question = buttons == core::Buttons::YesNo;
-    m_reports.append({text, question});
-    return question ? m_questionAnswer : core::Answer::Ok;
+    m_reports.append({text});
+    return buttons == core::Buttons::YesNo ? m_questionAnswer : core::Answer::Ok;
 }
 
 QString oneLine(const QString& text)

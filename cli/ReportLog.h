@@ -16,7 +16,6 @@ class ReportLog : public core::Dialogs, public core::FailureSink {
 public:
     struct Report {
         QString text;
-        bool isQuestion = false;
     };
 
     explicit ReportLog(core::Answer questionAnswer = core::Answer::No) : m_questionAnswer(questionAnswer) {}
