@@ -109,7 +109,7 @@ private slots:
     void init();
     void refusals_data();
     void refusals();
-    void runningWord_answeredNo_endsSilentlyWithTheBarUntouched();
+    void runningWordProcessor_onlyWhereItMatters_answeredNoEndsSilently();
     void documentsOpenElsewhere_areAskedAboutOnce_data();
     void documentsOpenElsewhere_areAskedAboutOnce();
     void lockFileNames_data();
@@ -200,7 +200,7 @@ void TestBatchRun::refusals()
 
 // Only where a back end drives the user's kind of word processor does a running one
 // matter; elsewhere the run never asks.
-void TestBatchRun::runningWord_answeredNo_endsSilentlyWithTheBarUntouched()
+void TestBatchRun::runningWordProcessor_onlyWhereItMatters_answeredNoEndsSilently()
 {
     m_window.list = PlainFileList(documents(2));
     m_engine.stopForRunningWord = true;
