@@ -214,8 +214,10 @@ void FileListView::addPaths(const QStringList& paths)
 {
     filelist::ScanHooks hooks;
     hooks.yield = filelist::eventLoopYield();
+    // Form1.ListView1_OLEDragDrop has the one step.
+    constexpr int kAddDroppedStep = 100;
     core::Guard g(*m_dialogs, core::location("Form1", "ListView1_OLEDragDrop"));
-    g.step(100, [&] { filelist::addDroppedPaths(*this, paths, *m_dialogs, hooks); });
+    g.step(kAddDroppedStep, [&] { filelist::addDroppedPaths(*this, paths, *m_dialogs, hooks); });
 }
 
 } // namespace app

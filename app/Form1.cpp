@@ -18,6 +18,7 @@
 #include "job/FolderPicker.h"
 #include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
+#include "job/StartUpSteps.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,10 +75,8 @@ void appendKeepingText(PickComboBox* box, const QString& entry)
     box->setEditText(shown);
 }
 
-const QStringList kFontSizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
-                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("28"),
-                                QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+constexpr std::array<const char*, job::startup::kFontSizeCount> kFontSizes = {
+    "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "36", "48", "72"};
 
 // The window, its frames, options, check boxes and labels each carry a white background
 // of their own, which a skin may later change control by control. Only the window and
@@ -143,144 +142,163 @@ void Form1::setupWindow()
 
 void Form1::setupFileList()
 {
-    ListView1 = new FileListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(m_twips.rect(120, 120, 7800, 2295));
-    ListView1->setToolTip(kFileListHint);
-    ListView1->setDialogs(m_dialogs);
-    ListView1->setBusyTest([this] { return isBusy(); });
-    PushButton3 =
+    m_fileList = new FileListView(this);
+    m_fileList->setObjectName(QStringLiteral("ListView1"));
+    m_fileList->setGeometry(m_twips.rect(120, 120, 7800, 2295));
+    m_fileList->setToolTip(kFileListHint);
+    m_fileList->setDialogs(m_dialogs);
+    m_fileList->setBusyTest([this] { return isBusy(); });
+    m_addFilesButton =
         addButton(this, "PushButton3", QStringLiteral("Add Word File(s)"), m_twips.rect(120, 2500, 3840, 405));
-    PushButton6 = addButton(this, "PushButton6", QStringLiteral("Add All Word File(s) In Folder"),
-                            m_twips.rect(4080, 2500, 3840, 405));
-    PushButton5 = addButton(this, "PushButton5", QStringLiteral("Clear List"), m_twips.rect(120, 3010, 3840, 405));
-    PushButton1 = addButton(this, "PushButton1", QStringLiteral("Load Sample/Example Files"),
-                            m_twips.rect(4080, 3010, 3840, 405));
+    m_addFolderButton = addButton(this, "PushButton6", QStringLiteral("Add All Word File(s) In Folder"),
+                                  m_twips.rect(4080, 2500, 3840, 405));
+    m_clearListButton =
+        addButton(this, "PushButton5", QStringLiteral("Clear List"), m_twips.rect(120, 3010, 3840, 405));
+    m_samplesButton = addButton(this, "PushButton1", QStringLiteral("Load Sample/Example Files"),
+                                m_twips.rect(4080, 3010, 3840, 405));
 }
 
 void Form1::setupChangeOptions()
 {
-    Frame3 = addFrame(this, "Frame3", QStringLiteral("Change What Options"), m_twips.rect(120, 3450, 3840, 1380));
-    Check4 = addCheck(Frame3, "Check4", QStringLiteral("Change Font Style"), m_twips.rect(240, 300, 3400, 255));
-    Check5 = addCheck(Frame3, "Check5", QStringLiteral("Change Font Size"), m_twips.rect(240, 650, 3400, 255));
-    Check6 = addCheck(Frame3, "Check6", QStringLiteral("Change Font Color"), m_twips.rect(240, 1000, 3400, 255));
+    m_whatFrame = addFrame(this, "Frame3", QStringLiteral("Change What Options"), m_twips.rect(120, 3450, 3840, 1380));
+    m_fontNameCheck =
+        addCheck(m_whatFrame, "Check4", QStringLiteral("Change Font Style"), m_twips.rect(240, 300, 3400, 255));
+    m_fontSizeCheck =
+        addCheck(m_whatFrame, "Check5", QStringLiteral("Change Font Size"), m_twips.rect(240, 650, 3400, 255));
+    m_fontColorCheck =
+        addCheck(m_whatFrame, "Check6", QStringLiteral("Change Font Color"), m_twips.rect(240, 1000, 3400, 255));
 
-    Frame2 = addFrame(this, "Frame2", QStringLiteral("Change Where Options"), m_twips.rect(4080, 3450, 3840, 1380));
-    Check1 = addCheck(Frame2, "Check1", QStringLiteral("Change Body Of Document"), m_twips.rect(240, 300, 3400, 255));
-    Check2 = addCheck(Frame2, "Check2", QStringLiteral("Change Header Of Document"), m_twips.rect(240, 650, 3400, 255));
-    Check3 =
-        addCheck(Frame2, "Check3", QStringLiteral("Change Footer Of Document"), m_twips.rect(240, 1000, 3400, 255));
+    m_whereFrame =
+        addFrame(this, "Frame2", QStringLiteral("Change Where Options"), m_twips.rect(4080, 3450, 3840, 1380));
+    m_bodyCheck =
+        addCheck(m_whereFrame, "Check1", QStringLiteral("Change Body Of Document"), m_twips.rect(240, 300, 3400, 255));
+    m_headerCheck = addCheck(m_whereFrame, "Check2", QStringLiteral("Change Header Of Document"),
+                             m_twips.rect(240, 650, 3400, 255));
+    m_footerCheck = addCheck(m_whereFrame, "Check3", QStringLiteral("Change Footer Of Document"),
+                             m_twips.rect(240, 1000, 3400, 255));
 }
 
 void Form1::setupFontOptions()
 {
-    Frame1 = addFrame(this, "Frame1", QStringLiteral("Font Options"), m_twips.rect(120, 4860, 7800, 1305));
-    Label1 = new QLabel(QStringLiteral("Font Style:"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(m_twips.rect(240, 345, 870, 225));
-    fitCaption(Label1);
-    paintWhite(Label1, false);
-    Combo1 = new PickComboBox(Frame1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(m_twips.rect(1320, 300, 6300, 345));
-    Label3 = new QLabel(QStringLiteral("Font Color:"), Frame1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(m_twips.rect(240, 840, 900, 225));
-    fitCaption(Label3);
-    paintWhite(Label3, false);
-    Picture1 = new ColorSwatch(Frame1);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(m_twips.rect(1320, 750, 3420, 405));
-    PushButton2 = addButton(Frame1, "PushButton2", QStringLiteral("Change Color"), m_twips.rect(4815, 750, 2805, 405));
+    m_fontFrame = addFrame(this, "Frame1", QStringLiteral("Font Options"), m_twips.rect(120, 4860, 7800, 1305));
+    m_fontNameLabel = new QLabel(QStringLiteral("Font Style:"), m_fontFrame);
+    m_fontNameLabel->setObjectName(QStringLiteral("Label1"));
+    m_fontNameLabel->setGeometry(m_twips.rect(240, 345, 870, 225));
+    fitCaption(m_fontNameLabel);
+    paintWhite(m_fontNameLabel, false);
+    m_fontNameBox = new PickComboBox(m_fontFrame);
+    m_fontNameBox->setObjectName(QStringLiteral("Combo1"));
+    m_fontNameBox->setGeometry(m_twips.rect(1320, 300, 6300, 345));
+    m_fontColorLabel = new QLabel(QStringLiteral("Font Color:"), m_fontFrame);
+    m_fontColorLabel->setObjectName(QStringLiteral("Label3"));
+    m_fontColorLabel->setGeometry(m_twips.rect(240, 840, 900, 225));
+    fitCaption(m_fontColorLabel);
+    paintWhite(m_fontColorLabel, false);
+    m_colorSwatch = new ColorSwatch(m_fontFrame);
+    m_colorSwatch->setObjectName(QStringLiteral("Picture1"));
+    m_colorSwatch->setGeometry(m_twips.rect(1320, 750, 3420, 405));
+    m_colorButton =
+        addButton(m_fontFrame, "PushButton2", QStringLiteral("Change Color"), m_twips.rect(4815, 750, 2805, 405));
 }
 
 void Form1::setupSizeOptions()
 {
-    Frame4 = addFrame(this, "Frame4", QStringLiteral("Font Size Options"), m_twips.rect(8040, 60, 7800, 3225));
-    Option1 = addOption(Frame4, "Option1", QStringLiteral("Fixed Font Size:"), m_twips.rect(240, 300, 1815, 255));
-    Combo2 = new PickComboBox(Frame4);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(m_twips.rect(2160, 265, 5460, 345));
-    Option2 = addOption(Frame4, "Option2", QStringLiteral("If Font Is This:"), m_twips.rect(240, 750, 1815, 255));
-    ListView2 = new QTreeWidget(Frame4);
-    ListView2->setObjectName(QStringLiteral("ListView2"));
-    ListView2->setGeometry(m_twips.rect(2160, 720, 5460, 1335));
+    m_sizeFrame = addFrame(this, "Frame4", QStringLiteral("Font Size Options"), m_twips.rect(8040, 60, 7800, 3225));
+    m_fixedSizeOption =
+        addOption(m_sizeFrame, "Option1", QStringLiteral("Fixed Font Size:"), m_twips.rect(240, 300, 1815, 255));
+    m_fontSizeBox = new PickComboBox(m_sizeFrame);
+    m_fontSizeBox->setObjectName(QStringLiteral("Combo2"));
+    m_fontSizeBox->setGeometry(m_twips.rect(2160, 265, 5460, 345));
+    m_conditionalOption =
+        addOption(m_sizeFrame, "Option2", QStringLiteral("If Font Is This:"), m_twips.rect(240, 750, 1815, 255));
+    m_conditionList = new QTreeWidget(m_sizeFrame);
+    m_conditionList->setObjectName(QStringLiteral("ListView2"));
+    m_conditionList->setGeometry(m_twips.rect(2160, 720, 5460, 1335));
     // A rule's text is the rule, so it is not edited in place.
-    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
-    PushButton4 =
-        addButton(Frame4, "PushButton4", QStringLiteral("Add Condition"), m_twips.rect(2160, 2150, 2300, 405));
-    PushButton8 = addButton(Frame4, "PushButton8", QStringLiteral("Delete Selected Condition"),
-                            m_twips.rect(4560, 2150, 3045, 405));
-    PushButton9 =
-        addButton(Frame4, "PushButton9", QStringLiteral("Clear Conditions"), m_twips.rect(2160, 2660, 2310, 405));
-    PushButton10 = addButton(Frame4, "PushButton10", QStringLiteral("Load Sample Conditions"),
-                             m_twips.rect(4560, 2660, 3040, 405));
+    m_conditionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_conditionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_addConditionButton =
+        addButton(m_sizeFrame, "PushButton4", QStringLiteral("Add Condition"), m_twips.rect(2160, 2150, 2300, 405));
+    m_deleteConditionButton = addButton(m_sizeFrame, "PushButton8", QStringLiteral("Delete Selected Condition"),
+                                        m_twips.rect(4560, 2150, 3045, 405));
+    m_clearConditionsButton =
+        addButton(m_sizeFrame, "PushButton9", QStringLiteral("Clear Conditions"), m_twips.rect(2160, 2660, 2310, 405));
+    m_sampleConditionsButton = addButton(m_sizeFrame, "PushButton10", QStringLiteral("Load Sample Conditions"),
+                                         m_twips.rect(4560, 2660, 3040, 405));
 
-    // As designed: the fixed size is selected, so the conditions are not yet usable.
-    Option1->setChecked(true);
+    // The window opens on the fixed size, so the conditions stay unusable until chosen.
+    m_fixedSizeOption->setChecked(true);
     setConditionsEnabled(false);
 }
 
 void Form1::setupSaveOptions()
 {
-    Frame6 = addFrame(this, "Frame6", QStringLiteral("Save Option"), m_twips.rect(8040, 3330, 7800, 1815));
-    Option3 =
-        addOption(Frame6, "Option3", QStringLiteral("Save results to this folder:"), m_twips.rect(240, 300, 2655, 285));
-    Frame5 = addFrame(Frame6, "Frame5", QString(), m_twips.rect(240, 540, 7320, 810));
-    Text1 = new QLineEdit(Frame5);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(m_twips.rect(240, 300, 6135, 345));
-    PushButton11 = addButton(Frame5, "PushButton11", QStringLiteral("..."), m_twips.rect(6480, 300, 720, 345));
-    Option4 = addOption(Frame6, "Option4", QStringLiteral("Save results in folder of original file"),
-                        m_twips.rect(240, 1410, 4935, 285));
-    Option3->setChecked(true);
+    m_saveFrame = addFrame(this, "Frame6", QStringLiteral("Save Option"), m_twips.rect(8040, 3330, 7800, 1815));
+    m_toFolderOption = addOption(m_saveFrame, "Option3", QStringLiteral("Save results to this folder:"),
+                                 m_twips.rect(240, 300, 2655, 285));
+    m_outputFolderFrame = addFrame(m_saveFrame, "Frame5", QString(), m_twips.rect(240, 540, 7320, 810));
+    m_outputFolderText = new QLineEdit(m_outputFolderFrame);
+    m_outputFolderText->setObjectName(QStringLiteral("Text1"));
+    m_outputFolderText->setGeometry(m_twips.rect(240, 300, 6135, 345));
+    m_outputFolderButton =
+        addButton(m_outputFolderFrame, "PushButton11", QStringLiteral("..."), m_twips.rect(6480, 300, 720, 345));
+    m_besideOriginalOption =
+        addOption(m_saveFrame, "Option4", QStringLiteral("Save results in folder of original file"),
+                  m_twips.rect(240, 1410, 4935, 285));
+    m_toFolderOption->setChecked(true);
 }
 
 void Form1::setupRunControls()
 {
-    PushButton7 = addButton(this, "PushButton7", QStringLiteral("Start Changing"), m_twips.rect(8040, 5250, 7800, 405));
-    ProgressBar1 = new ProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(m_twips.rect(8040, 5760, 7800, 405));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setAlignment(Qt::AlignCenter);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setText(QStringLiteral("Progress Bar"));
+    m_startButton =
+        addButton(this, "PushButton7", QStringLiteral("Start Changing"), m_twips.rect(8040, 5250, 7800, 405));
+    m_progressBar = new ProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setGeometry(m_twips.rect(8040, 5760, 7800, 405));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setValue(0);
+    m_progressBar->setText(QStringLiteral("Progress Bar"));
 }
 
 void Form1::Form_Load()
 {
     core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
     const QString& folder = m_surroundings.applicationFolder;
-    g.step(100, [&] { ApplySkin(*this, folder); });
-    if (g.test(102, [&] { return filelist::FileExists(handPointerPath(folder)); })) {
-        g.step(104, [&] { m_pointerRule->setHandPointer(loadPointer(handPointerPath(folder))); });
+    g.step(job::startup::ApplySkin, [&] { ApplySkin(*this, folder); });
+    if (g.test(job::startup::TestHandPointer, [&] { return filelist::FileExists(handPointerPath(folder)); })) {
+        g.step(job::startup::LoadHandPointer,
+               [&] { m_pointerRule->setHandPointer(loadPointer(handPointerPath(folder))); });
     }
-    g.step(106, [&] {
+    g.step(job::startup::RecordSamples, [&] {
         if (m_settings.read(QString::fromLatin1(kSnapshotKey), QString()).isEmpty()) {
             RecordSampleFiles(m_settings, folder, [this] { yield(); });
         }
     });
-    g.step(124, [&] {
+    g.step(job::startup::CaptionAndIcon, [&] {
         setWindowTitle(QString::fromLatin1(core::kProductName));
         setWindowIcon(QIcon(QStringLiteral(":/icons/marrowby.png")));
         core::applicationTitle(); // ShortenTitle: derived once, here
     });
-    g.step(126, [&] { addReportColumn(ListView1, QStringLiteral(" Word File(s)")); });
-    g.step(128, [&] { ListView1->setColumnWidth(0, m_twips.toPixels(7000)); });
-    g.step(130, [&] { addReportColumn(ListView2, QStringLiteral(" Condition(s)")); });
-    g.step(132, [&] { ListView2->setColumnWidth(0, m_twips.toPixels(5000)); });
-    g.step(134, [&] {
-        engine::GetFonts(m_automation, m_dialogs, [this](const QString& name) { appendKeepingText(Combo1, name); });
+    g.step(job::startup::FileListColumn, [&] { addReportColumn(m_fileList, QStringLiteral(" Word File(s)")); });
+    g.step(job::startup::FileListWidth, [&] { m_fileList->setColumnWidth(0, m_twips.toPixels(7000)); });
+    g.step(job::startup::ConditionListColumn,
+           [&] { addReportColumn(m_conditionList, QStringLiteral(" Condition(s)")); });
+    g.step(job::startup::ConditionListWidth, [&] { m_conditionList->setColumnWidth(0, m_twips.toPixels(5000)); });
+    g.step(job::startup::FontNames, [&] {
+        engine::GetFonts(m_automation, m_dialogs,
+                         [this](const QString& name) { appendKeepingText(m_fontNameBox, name); });
     });
-    g.step(136, [&] { appendKeepingText(Combo1, QStringLiteral("Arial")); });
-    g.step(138, [&] { appendKeepingText(Combo1, QStringLiteral("New Times Roman")); });
-    for (int i = 0; i < kFontSizes.size(); ++i) {
-        g.step(140 + 2 * i, [&] { appendKeepingText(Combo2, kFontSizes[i]); });
+    g.step(job::startup::AddArial, [&] { appendKeepingText(m_fontNameBox, QStringLiteral("Arial")); });
+    g.step(job::startup::AddNewTimesRoman,
+           [&] { appendKeepingText(m_fontNameBox, QStringLiteral("New Times Roman")); });
+    for (std::size_t i = 0; i < kFontSizes.size(); ++i) {
+        g.step(job::startup::FirstFontSize + 2 * static_cast<int>(i),
+               [&] { appendKeepingText(m_fontSizeBox, QString::fromLatin1(kFontSizes[i])); });
     }
     job::restoreJobSettings(g, m_settings, *this);
-    g.step(200, [&] { engine::CheckWordInstalled(m_automation, m_dialogs, m_surroundings.endProcess); });
+    g.step(job::startup::CheckWordInstalled,
+           [&] { engine::CheckWordInstalled(m_automation, m_dialogs, m_surroundings.endProcess); });
 }
 
 void Form1::Form_Unload()
@@ -296,41 +314,43 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::connectHandlers()
 {
-    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
-    connect(PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-    connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
-    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
-    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
-    connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
-    connect(PushButton11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
+    connect(m_samplesButton, &QPushButton::clicked, this, &Form1::onLoadSamplesClicked);
+    connect(m_colorButton, &QPushButton::clicked, this, &Form1::onChangeColorClicked);
+    connect(m_addFilesButton, &QPushButton::clicked, this, &Form1::onAddFilesClicked);
+    connect(m_addConditionButton, &QPushButton::clicked, this, &Form1::onAddConditionClicked);
+    connect(m_clearListButton, &QPushButton::clicked, this, &Form1::onClearListClicked);
+    connect(m_addFolderButton, &QPushButton::clicked, this, &Form1::onAddFolderClicked);
+    connect(m_startButton, &QPushButton::clicked, this, &Form1::onStartClicked);
+    connect(m_deleteConditionButton, &QPushButton::clicked, this, &Form1::onDeleteConditionClicked);
+    connect(m_clearConditionsButton, &QPushButton::clicked, this, &Form1::onClearConditionsClicked);
+    connect(m_sampleConditionsButton, &QPushButton::clicked, this, &Form1::onLoadSampleConditionsClicked);
+    connect(m_outputFolderButton, &QPushButton::clicked, this, &Form1::onOutputFolderClicked);
 
     // A value changed by code counts as a click, as it does for the user.
-    connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
-    connect(Check2, &QCheckBox::toggled, this, &Form1::Check2_Click);
-    connect(Check3, &QCheckBox::toggled, this, &Form1::Check3_Click);
-    connect(Check4, &QCheckBox::toggled, this, &Form1::Check4_Click);
-    connect(Check5, &QCheckBox::toggled, this, &Form1::Check5_Click);
-    connect(Check6, &QCheckBox::toggled, this, &Form1::Check6_Click);
-    const auto whenSelected = [this](QRadioButton* option, void (Form1::*handler)()) {
-        connect(option, &QRadioButton::toggled, this, [this, handler](bool selected) {
+    for (int box = 1; box <= 6; ++box) {
+        connect(checkBox(box), &QCheckBox::toggled, this,
+                [this, box](bool ticked) { job::storeCheck(m_settings, box, ticked); });
+    }
+    const auto whenSelected = [this](QRadioButton* option, const std::function<void()>& handler) {
+        connect(option, &QRadioButton::toggled, this, [handler](bool selected) {
             if (selected) {
-                (this->*handler)();
+                handler();
             }
         });
     };
-    whenSelected(Option1, &Form1::Option1_Click);
-    whenSelected(Option2, &Form1::Option2_Click);
-    whenSelected(Option3, &Form1::Option3_Click);
-    whenSelected(Option4, &Form1::Option4_Click);
+    whenSelected(m_fixedSizeOption, [this] { onFixedSizeSelected(); });
+    whenSelected(m_conditionalOption, [this] { onConditionalSizeSelected(); });
+    // Either save option stores both, so that a hand-edited pair is put right.
+    for (QRadioButton* option : {m_toFolderOption, m_besideOriginalOption}) {
+        whenSelected(option, [this] {
+            job::storeSaveOptions(m_settings, m_toFolderOption->isChecked(), m_besideOriginalOption->isChecked());
+        });
+    }
 
-    connect(Combo1, &PickComboBox::picked, this, &Form1::Combo1_Click);
-    connect(Combo2, &PickComboBox::picked, this, &Form1::Combo2_Click);
-    connect(Combo2, &PickComboBox::focusLost, this, &Form1::Combo2_LostFocus);
-    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(m_fontNameBox, &PickComboBox::picked, this, &Form1::onFontNamePicked);
+    connect(m_fontSizeBox, &PickComboBox::picked, this, &Form1::onFontSizePicked);
+    connect(m_fontSizeBox, &PickComboBox::focusLost, this, &Form1::onFontSizeLeft);
+    connect(m_outputFolderText, &QLineEdit::textChanged, this, &Form1::onOutputFolderEdited);
 }
 
 QPushButton* Form1::addButton(QWidget* parent, const char* name, const QString& caption, QRect place)
@@ -374,62 +394,65 @@ QGroupBox* Form1::addFrame(QWidget* parent, const char* name, const QString& cap
 
 QCheckBox* Form1::checkBox(int box) const
 {
-    const std::array boxes{Check1, Check2, Check3, Check4, Check5, Check6};
+    const std::array boxes{m_bodyCheck,     m_headerCheck,   m_footerCheck,
+                           m_fontNameCheck, m_fontSizeCheck, m_fontColorCheck};
     return boxes.at(static_cast<std::size_t>(box - 1));
 }
 
 core::JobSettings Form1::currentJobSettings() const
 {
     core::JobSettings job;
-    job.changeBody = Check1->isChecked();
-    job.changeHeader = Check2->isChecked();
-    job.changeFooter = Check3->isChecked();
-    job.changeFontName = Check4->isChecked();
-    job.changeFontSize = Check5->isChecked();
-    job.changeFontColor = Check6->isChecked();
-    job.sizeMode = Option1->isChecked()   ? core::SizeMode::Fixed
-                   : Option2->isChecked() ? core::SizeMode::Conditional
-                                          : core::SizeMode::None;
-    job.fontName = Combo1->currentText();
-    job.fontSize = Combo2->currentText();
-    job.fontColor = Picture1->color();
-    job.saveMode = Option3->isChecked()   ? core::SaveMode::ToChosenFolder
-                   : Option4->isChecked() ? core::SaveMode::BesideOriginal
-                                          : core::SaveMode::None;
-    job.outputFolder = Text1->text();
+    job.changeBody = m_bodyCheck->isChecked();
+    job.changeHeader = m_headerCheck->isChecked();
+    job.changeFooter = m_footerCheck->isChecked();
+    job.changeFontName = m_fontNameCheck->isChecked();
+    job.changeFontSize = m_fontSizeCheck->isChecked();
+    job.changeFontColor = m_fontColorCheck->isChecked();
+    job.sizeMode = m_fixedSizeOption->isChecked()     ? core::SizeMode::Fixed
+                   : m_conditionalOption->isChecked() ? core::SizeMode::Conditional
+                                                      : core::SizeMode::None;
+    job.fontName = m_fontNameBox->currentText();
+    job.fontSize = m_fontSizeBox->currentText();
+    job.fontColor = m_colorSwatch->color();
+    job.saveMode = m_toFolderOption->isChecked()         ? core::SaveMode::ToChosenFolder
+                   : m_besideOriginalOption->isChecked() ? core::SaveMode::BesideOriginal
+                                                         : core::SaveMode::None;
+    job.outputFolder = m_outputFolderText->text();
     for (int position = 1; position <= conditionCount(); ++position) {
         job.sizeConditions << conditionText(position);
     }
     return job;
 }
 
-void Form1::PushButton1_Click()
+void Form1::onLoadSamplesClicked()
 {
+    // Form1.PushButton1_Click has the one step.
+    constexpr int kLoadSamplesStep = 100;
     core::Guard g(m_dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")));
-    g.step(100, [&] {
-        LoadSamples(*ListView1, {m_settings, m_dialogs, m_surroundings.applicationFolder, m_surroundings.openFolder,
-                                 [this] { yield(); }});
+    g.step(kLoadSamplesStep, [&] {
+        LoadSamples(*m_fileList, {m_settings, m_dialogs, m_surroundings.applicationFolder, m_surroundings.openFolder,
+                                  [this] { yield(); }});
     });
 }
 
-void Form1::PushButton7_Click()
+void Form1::onStartClicked()
 {
     m_batchRun.RunBatch();
 }
 
 filelist::FileList& Form1::fileList()
 {
-    return *ListView1;
+    return *m_fileList;
 }
 
 void Form1::setProgressValue(int percent)
 {
-    ProgressBar1->setValue(percent);
+    m_progressBar->setValue(percent);
 }
 
 void Form1::setProgressText(const QString& text)
 {
-    ProgressBar1->setText(text);
+    m_progressBar->setText(text);
 }
 
 void Form1::yield()
@@ -437,17 +460,17 @@ void Form1::yield()
     QCoreApplication::processEvents();
 }
 
-void Form1::PushButton3_Click()
+void Form1::onAddFilesClicked()
 {
-    filelist::addWordFiles(*ListView1, m_dialogs);
+    filelist::addWordFiles(*m_fileList, m_dialogs);
 }
 
-void Form1::PushButton5_Click()
+void Form1::onClearListClicked()
 {
-    filelist::clearList(*ListView1, isBusy(), m_dialogs);
+    filelist::clearList(*m_fileList, isBusy(), m_dialogs);
 }
 
-void Form1::PushButton6_Click()
+void Form1::onAddFolderClicked()
 {
     filelist::FolderScanWindow window;
     window.browseForFolder = [this](const QString& prompt, const QString& initialFolder) {
@@ -455,10 +478,10 @@ void Form1::PushButton6_Click()
     };
     window.showBusyPointer = [this](bool busy) { setBusyPointer(busy); };
     window.scanHooks.yield = filelist::eventLoopYield();
-    filelist::addAllWordFilesInFolder(*ListView1, m_dialogs, m_settings, window);
+    filelist::addAllWordFilesInFolder(*m_fileList, m_dialogs, m_settings, window);
 }
 
-void Form1::PushButton11_Click()
+void Form1::onOutputFolderClicked()
 {
     job::chooseOutputFolder(m_dialogs, m_settings, [this](const QString& folder) { setOutputFolderText(folder); });
 }
@@ -478,128 +501,90 @@ void Form1::setBusyPointer(bool busy)
 void Form1::setupPointerRule()
 {
     m_pointerRule = new PointerRule(this, [this] { return isBusy(); });
-    m_pointerRule->showHandOver({PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6,
-                                 PushButton7, PushButton8, PushButton9, PushButton10, PushButton11});
-    m_pointerRule->showDefaultOver({this, Frame1, Frame2, Frame3, Frame4, Frame5, Frame6, Check1, Option3, Option4,
-                                    Picture1, ListView1->viewport(), ListView2->viewport()});
+    m_pointerRule->showHandOver({m_samplesButton, m_colorButton, m_addFilesButton, m_addConditionButton,
+                                 m_clearListButton, m_addFolderButton, m_startButton, m_deleteConditionButton,
+                                 m_clearConditionsButton, m_sampleConditionsButton, m_outputFolderButton});
+    m_pointerRule->showDefaultOver({this, m_fontFrame, m_whereFrame, m_whatFrame, m_sizeFrame, m_outputFolderFrame,
+                                    m_saveFrame, m_bodyCheck, m_toFolderOption, m_besideOriginalOption, m_colorSwatch,
+                                    m_fileList->viewport(), m_conditionList->viewport()});
 }
 
-void Form1::PushButton2_Click()
+void Form1::onChangeColorClicked()
 {
     job::changeColor(m_dialogs, m_settings, *this);
 }
 
-void Form1::PushButton4_Click()
+void Form1::onAddConditionClicked()
 {
     job::addCondition(m_dialogs, *this);
 }
 
-void Form1::PushButton8_Click()
+void Form1::onDeleteConditionClicked()
 {
     job::deleteSelectedCondition(m_dialogs, *this);
 }
 
-void Form1::PushButton9_Click()
+void Form1::onClearConditionsClicked()
 {
     job::clearConditions(m_dialogs, *this);
 }
 
-void Form1::PushButton10_Click()
+void Form1::onLoadSampleConditionsClicked()
 {
     job::loadSampleConditions(m_dialogs, *this);
 }
 
-void Form1::Check1_Click()
-{
-    job::storeCheck(m_settings, 1, Check1->isChecked());
-}
-
-void Form1::Check2_Click()
-{
-    job::storeCheck(m_settings, 2, Check2->isChecked());
-}
-
-void Form1::Check3_Click()
-{
-    job::storeCheck(m_settings, 3, Check3->isChecked());
-}
-
-void Form1::Check4_Click()
-{
-    job::storeCheck(m_settings, 4, Check4->isChecked());
-}
-
-void Form1::Check5_Click()
-{
-    job::storeCheck(m_settings, 5, Check5->isChecked());
-}
-
-void Form1::Check6_Click()
-{
-    job::storeCheck(m_settings, 6, Check6->isChecked());
-}
-
-void Form1::Option1_Click()
+void Form1::onFixedSizeSelected()
 {
     job::applySizeMode(*this, m_settings, core::SizeMode::Fixed);
 }
 
-void Form1::Option2_Click()
+void Form1::onConditionalSizeSelected()
 {
     job::applySizeMode(*this, m_settings, core::SizeMode::Conditional);
 }
 
-void Form1::Option3_Click()
+void Form1::onFontNamePicked()
 {
-    job::storeSaveOptions(m_settings, Option3->isChecked(), Option4->isChecked());
+    job::storeFontName(m_settings, m_fontNameBox->currentText());
 }
 
-void Form1::Option4_Click()
+void Form1::onFontSizePicked()
 {
-    job::storeSaveOptions(m_settings, Option3->isChecked(), Option4->isChecked());
+    job::storeFontSize(m_settings, m_fontSizeBox->currentText());
 }
 
-void Form1::Combo1_Click()
+void Form1::onFontSizeLeft()
 {
-    job::storeFontName(m_settings, Combo1->currentText());
-}
-
-void Form1::Combo2_Click()
-{
-    job::storeFontSize(m_settings, Combo2->currentText());
-}
-
-void Form1::Combo2_LostFocus()
-{
-    const QString text = job::fontSizeAfterEditing(Combo2->currentText());
-    if (text != Combo2->currentText()) {
-        Combo2->setText(text);
+    const QString text = job::fontSizeAfterEditing(m_fontSizeBox->currentText());
+    if (text != m_fontSizeBox->currentText()) {
+        m_fontSizeBox->setText(text);
     }
 }
 
-void Form1::Text1_Change()
+void Form1::onOutputFolderEdited()
 {
-    job::storeOutputFolder(m_settings, Text1->text());
+    job::storeOutputFolder(m_settings, m_outputFolderText->text());
 }
 
 void Form1::setFontNameText(const QString& text)
 {
-    Combo1->setText(text);
+    m_fontNameBox->setText(text);
 }
 
 void Form1::setFontSizeText(const QString& text)
 {
-    Combo2->setText(text);
+    m_fontSizeBox->setText(text);
 }
 
 quint32 Form1::swatchColor() const
 {
-    return Picture1->color();
+    return m_colorSwatch->color();
 }
 
 void Form1::setSwatchColor(quint32 color)
 {
-    Picture1->setColor(color);
+    m_colorSwatch->setColor(color);
 }
 
 void Form1::setCheckTicked(int box, bool ticked)
@@ -609,77 +594,78 @@ void Form1::setCheckTicked(int box, bool ticked)
 
 void Form1::selectSizeMode(core::SizeMode mode)
 {
-    (mode == core::SizeMode::Conditional ? Option2 : Option1)->setChecked(true);
+    (mode == core::SizeMode::Conditional ? m_conditionalOption : m_fixedSizeOption)->setChecked(true);
 }
 
 void Form1::setOutputFolderText(const QString& text)
 {
-    Text1->setText(text);
+    m_outputFolderText->setText(text);
 }
 
 void Form1::setSaveToChosenFolder(bool selected)
 {
-    selected ? Option3->setChecked(true) : clearOption(Option3);
+    selected ? m_toFolderOption->setChecked(true) : clearOption(m_toFolderOption);
 }
 
 void Form1::setSaveBesideOriginal(bool selected)
 {
-    selected ? Option4->setChecked(true) : clearOption(Option4);
+    selected ? m_besideOriginalOption->setChecked(true) : clearOption(m_besideOriginalOption);
 }
 
 void Form1::setConditionsEnabled(bool enabled)
 {
     for (QWidget* control :
-         std::initializer_list<QWidget*>{ListView2, PushButton4, PushButton8, PushButton9, PushButton10}) {
+         std::initializer_list<QWidget*>{m_conditionList, m_addConditionButton, m_deleteConditionButton,
+                                         m_clearConditionsButton, m_sampleConditionsButton}) {
         control->setEnabled(enabled);
     }
 }
 
 void Form1::setFixedSizeEnabled(bool enabled)
 {
-    Combo2->setEnabled(enabled);
+    m_fontSizeBox->setEnabled(enabled);
 }
 
 bool Form1::isConditionalModeSelected() const
 {
-    return Option2->isChecked();
+    return m_conditionalOption->isChecked();
 }
 
 QString Form1::conditionalModeCaption() const
 {
-    return Option2->text();
+    return m_conditionalOption->text();
 }
 
 int Form1::conditionCount() const
 {
-    return ListView2->topLevelItemCount();
+    return m_conditionList->topLevelItemCount();
 }
 
 QString Form1::conditionText(int position) const
 {
-    const QTreeWidgetItem* entry = ListView2->topLevelItem(position - 1);
+    const QTreeWidgetItem* entry = m_conditionList->topLevelItem(position - 1);
     return entry ? entry->text(0) : QString();
 }
 
 void Form1::appendCondition(const QString& text)
 {
-    ListView2->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+    m_conditionList->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
 }
 
 int Form1::selectedCondition() const
 {
-    const QList<QTreeWidgetItem*> selected = ListView2->selectedItems();
-    return selected.isEmpty() ? 0 : ListView2->indexOfTopLevelItem(selected.first()) + 1;
+    const QList<QTreeWidgetItem*> selected = m_conditionList->selectedItems();
+    return selected.isEmpty() ? 0 : m_conditionList->indexOfTopLevelItem(selected.first()) + 1;
 }
 
 void Form1::removeCondition(int position)
 {
-    delete ListView2->takeTopLevelItem(position - 1);
+    delete m_conditionList->takeTopLevelItem(position - 1);
 }
 
 void Form1::clearConditions()
 {
-    ListView2->clear();
+    m_conditionList->clear();
 }
 
 } // namespace app

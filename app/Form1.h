@@ -49,8 +49,9 @@ struct Surroundings {
     std::function<void(const QString& folder)> openFolder;
 };
 
-// The main window. Its controls keep their designer names, as object names and as
-// members; its handlers are named after control and event and hand the work to job/.
+// The main window. Its controls keep their designer names as object names, which the
+// settings keys and the reports' locations follow; members and handlers are named for
+// what they are, and the handlers hand the work to job/.
 // The job settings live in the controls themselves: nothing is cached, and whoever
 // needs a value reads the control.
 class Form1 : public QWidget, public job::SettingsPanel, public job::ConditionsPanel, public job::BatchWindow {
@@ -79,31 +80,23 @@ public:
     void setBusyPointer(bool busy);
 
     // Event handlers.
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton3_Click();
-    void PushButton4_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
-    void PushButton7_Click();
-    void PushButton8_Click();
-    void PushButton9_Click();
-    void PushButton10_Click();
-    void PushButton11_Click();
-    void Check1_Click();
-    void Check2_Click();
-    void Check3_Click();
-    void Check4_Click();
-    void Check5_Click();
-    void Check6_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void Combo1_Click();
-    void Combo2_Click();
-    void Combo2_LostFocus();
-    void Text1_Change();
+    void onLoadSamplesClicked();
+    void onChangeColorClicked();
+    void onAddFilesClicked();
+    void onAddConditionClicked();
+    void onClearListClicked();
+    void onAddFolderClicked();
+    void onStartClicked();
+    void onDeleteConditionClicked();
+    void onClearConditionsClicked();
+    void onLoadSampleConditionsClicked();
+    void onOutputFolderClicked();
+    void onFixedSizeSelected();
+    void onConditionalSizeSelected();
+    void onFontNamePicked();
+    void onFontSizePicked();
+    void onFontSizeLeft();
+    void onOutputFolderEdited();
 
     // job::SettingsPanel
     void setFontNameText(const QString& text) override;
@@ -137,42 +130,42 @@ public:
     void showBusyPointer(bool busy) override { setBusyPointer(busy); }
     void yield() override;
 
-    FileListView* ListView1 = nullptr;
-    QPushButton* PushButton3 = nullptr;
-    QPushButton* PushButton6 = nullptr;
-    QPushButton* PushButton5 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QCheckBox* Check5 = nullptr;
-    QCheckBox* Check6 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* Check3 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    PickComboBox* Combo1 = nullptr;
-    QLabel* Label3 = nullptr;
-    ColorSwatch* Picture1 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    PickComboBox* Combo2 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QTreeWidget* ListView2 = nullptr;
-    QPushButton* PushButton4 = nullptr;
-    QPushButton* PushButton8 = nullptr;
-    QPushButton* PushButton9 = nullptr;
-    QPushButton* PushButton10 = nullptr;
-    QGroupBox* Frame6 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QPushButton* PushButton11 = nullptr;
-    QRadioButton* Option4 = nullptr;
-    QPushButton* PushButton7 = nullptr;
-    ProgressBar* ProgressBar1 = nullptr;
+    FileListView* m_fileList = nullptr;
+    QPushButton* m_addFilesButton = nullptr;
+    QPushButton* m_addFolderButton = nullptr;
+    QPushButton* m_clearListButton = nullptr;
+    QPushButton* m_samplesButton = nullptr;
+    QGroupBox* m_whatFrame = nullptr;
+    QCheckBox* m_fontNameCheck = nullptr;
+    QCheckBox* m_fontSizeCheck = nullptr;
+    QCheckBox* m_fontColorCheck = nullptr;
+    QGroupBox* m_whereFrame = nullptr;
+    QCheckBox* m_bodyCheck = nullptr;
+    QCheckBox* m_headerCheck = nullptr;
+    QCheckBox* m_footerCheck = nullptr;
+    QGroupBox* m_fontFrame = nullptr;
+    QLabel* m_fontNameLabel = nullptr;
+    PickComboBox* m_fontNameBox = nullptr;
+    QLabel* m_fontColorLabel = nullptr;
+    ColorSwatch* m_colorSwatch = nullptr;
+    QPushButton* m_colorButton = nullptr;
+    QGroupBox* m_sizeFrame = nullptr;
+    QRadioButton* m_fixedSizeOption = nullptr;
+    PickComboBox* m_fontSizeBox = nullptr;
+    QRadioButton* m_conditionalOption = nullptr;
+    QTreeWidget* m_conditionList = nullptr;
+    QPushButton* m_addConditionButton = nullptr;
+    QPushButton* m_deleteConditionButton = nullptr;
+    QPushButton* m_clearConditionsButton = nullptr;
+    QPushButton* m_sampleConditionsButton = nullptr;
+    QGroupBox* m_saveFrame = nullptr;
+    QRadioButton* m_toFolderOption = nullptr;
+    QGroupBox* m_outputFolderFrame = nullptr;
+    QLineEdit* m_outputFolderText = nullptr;
+    QPushButton* m_outputFolderButton = nullptr;
+    QRadioButton* m_besideOriginalOption = nullptr;
+    QPushButton* m_startButton = nullptr;
+    ProgressBar* m_progressBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -15,7 +15,7 @@ bool skinFilePresent(const QString& applicationFolder);
 
 // With the skin file present, the window and its frames, options, check boxes and
 // labels take the platform's button-face colour instead of their white; without it
-// nothing changes. The skin component that would paint them does not exist here.
+// nothing changes. The file only switches the colours on: its contents are not read.
 void ApplySkin(QWidget& window, const QString& applicationFolder);
 
 // The hand pointer file beside the program: application folder + "/HAND-M.CUR".

@@ -5,9 +5,8 @@
 #include "engine/ChangeFont.h"
 #include "engine/docx/NativeAutomation.h"
 #include "job/BatchRun.h"
+#include "job/RunTargets.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <atomic>
@@ -21,17 +20,6 @@
 namespace cli {
 
 namespace {
-
-// One name per file, so that links and different spellings of a path meet.
-QString fileIdentity(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists()) {
-        return info.canonicalFilePath();
-    }
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
-}
 
 class DisjointSets {
 public:
@@ -88,25 +76,31 @@ private:
 } // namespace
 
 DocumentResult processDocument(word::Automation& automation, const core::JobSettings& settings,
-                               const Document& document)
+                               const Document& document, job::RunTargets& targets)
 {
     if (!document.skipReason.isEmpty()) {
         return {Outcome::Skipped, {document.skipReason}};
     }
     const QString target = job::targetPath(settings, document.source);
     ReportLog log;
-    engine::ChangeFont(automation, log, settings, document.source, target);
+    const engine::PassResult pass = engine::ChangeFont(automation, log, settings, document.source, target,
+                                                       targets.saveRefusal(document.source, target));
+    if (pass.fate == engine::PassResult::Fate::Saved) {
+        targets.saved(document.source, target);
+    }
 
     DocumentResult result;
+    for (const core::StepFailure& failure : pass.failures) {
+        result.messages << failureLine(failure);
+    }
     for (const ReportLog::Report& report : log.reports()) {
         result.messages << oneLine(report.text);
     }
-    if (log.hasErrorReport()) {
+    if (!pass.failures.isEmpty()) {
         result.outcome = Outcome::Failed;
-    } else if (log.hasNotice()) {
+    } else if (pass.fate == engine::PassResult::Fate::Protected) {
         result.outcome = Outcome::Protected;
-    } else if (!QFileInfo::exists(target)) {
-        // Never count a document as changed when no result is there to show for it.
+    } else if (pass.fate == engine::PassResult::Fate::NotSaved) {
         result.outcome = Outcome::Failed;
         result.messages << QStringLiteral("No result was written to %1").arg(target);
     }
@@ -119,7 +113,7 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     DisjointSets sets(count);
     QHash<QString, int> firstUser;
     auto share = [&](int index, const QString& path) {
-        const QString identity = fileIdentity(path);
+        const QString identity = job::fileIdentity(path);
         if (const auto it = firstUser.constFind(identity); it != firstUser.cend()) {
             sets.join(index, it.value());
         } else {
@@ -150,13 +144,14 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& setting
 {
     const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
+    job::RunTargets targets;
     Completions completions;
     auto work = [&] {
         docx::NativeAutomation automation;
         for (qsizetype g = nextGroup++; g < groups.size(); g = nextGroup++) {
             for (const int index : groups[g]) {
                 try {
-                    completions.push(index, processDocument(automation, settings, documents[index]));
+                    completions.push(index, processDocument(automation, settings, documents[index], targets));
                 } catch (...) {
                     completions.push(index, failedWith(core::describeCurrentException()));
                 }

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace job {
+class RunTargets;
+}
+
 namespace cli {
 
 enum class Outcome { Changed, Failed, Protected, Skipped };
@@ -19,10 +23,11 @@ struct DocumentResult {
 };
 
 // One document through the font change pass, on an automation instance of the caller's.
-// The outcome follows what the pass reported: an error report means failed, the
-// protection message protected, silence changed.
+// The outcome follows what the pass says became of the document: any failing step means
+// failed, a document left protected is protected, a saved result changed. A target that
+// already holds another source's result of this run is not overwritten.
 DocumentResult processDocument(word::Automation& automation, const core::JobSettings& settings,
-                               const Document& document);
+                               const Document& document, job::RunTargets& targets);
 
 // Positions (from 0) of the documents that must run one after the other because they
 // share a file: one's source or target is another's source or target (a document listed

@@ -74,7 +74,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     app.add_option("--jobs,-j", options.jobs, "Documents processed at the same time (default: number of cores)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""));
-    app.add_flag("--yes,-y", options.yes, "Go on when a word processor is running");
+    app.add_flag("--yes,-y", options.yes, "Go on when listed documents are open in another program");
 
     try {
         app.parse(argc, argv);

@@ -50,6 +50,9 @@ DocumentList collectDocuments(const QStringList& paths, const QString& extension
             for (const QString& document : found.paths()) {
                 add(document, {});
             }
+            for (const core::StepFailure& failure : scanReports.failures()) {
+                result.reports << path + QStringLiteral(": ") + failureLine(failure);
+            }
             for (const ReportLog::Report& report : scanReports.reports()) {
                 result.reports << path + QStringLiteral(": ") + oneLine(report.text);
             }

@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace cli {
 
@@ -54,6 +56,25 @@ void applyParts(const QStringList& parts, core::JobSettings& job)
     job.changeFooter = parts.contains(QLatin1String("footer"));
 }
 
+// The sizes a document can hold, in points.
+constexpr double kSmallestSize = 1;
+constexpr double kLargestSize = 1638;
+
+// Why `text` cannot be a size, or empty text when it can: a number of the user's locale
+// from 1 to 1638 points.
+QString sizeProblem(const QString& text)
+{
+    bool isNumber = false;
+    const double points = QLocale().toDouble(text.trimmed(), &isNumber);
+    if (!isNumber || !std::isfinite(points)) {
+        return QStringLiteral("%1 is not a font size").arg(text);
+    }
+    if (points < kSmallestSize || points > kLargestSize) {
+        return QStringLiteral("%1 lies outside the font sizes 1 to 1638").arg(text);
+    }
+    return {};
+}
+
 // The output folder as the window keeps it: absolute, with a trailing separator.
 QString outputFolderText(const QString& folder)
 {
@@ -65,9 +86,10 @@ QString outputFolderText(const QString& folder)
 QString fontSizeProblem(const QString& size)
 {
     // The window's size box turns anything that is not a number into "12"; here it is refused.
-    return job::fontSizeAfterEditing(size) == size && !size.trimmed().isEmpty()
-               ? QString()
-               : QStringLiteral("%1 is not a font size").arg(size);
+    if (job::fontSizeAfterEditing(size) != size || size.trimmed().isEmpty()) {
+        return QStringLiteral("%1 is not a font size").arg(size);
+    }
+    return sizeProblem(size);
 }
 
 QString ruleProblem(const QString& rule)
@@ -82,12 +104,16 @@ QString ruleProblem(const QString& rule)
     if (pieces.size() != 2) {
         return QStringLiteral("%1: a size must not contain \",\"").arg(rule);
     }
-    for (int index = 0; index < 2; ++index) {
-        try {
-            engine::sizePiece(pieces, index);
-        } catch (const core::Failure& failure) {
-            return QStringLiteral("%1: %2 is not a font size (%3)").arg(rule, pieces[index], failure.description());
+    for (const QString& piece : pieces) {
+        if (const QString problem = sizeProblem(piece); !problem.isEmpty()) {
+            return rule + QStringLiteral(": ") + problem;
         }
+    }
+    // The search can only look for sizes a document holds, whole and half points; any
+    // other would silently be searched as a neighbour.
+    const double from = QLocale().toDouble(pieces[0].trimmed());
+    if (std::floor(from * 2) != from * 2) {
+        return QStringLiteral("%1: %2 is not a whole or half point size").arg(rule, pieces[0]);
     }
     return {};
 }

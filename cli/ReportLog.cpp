@@ -1,26 +1,15 @@
 #include "cli/ReportLog.h"
 
+#include "core/ErrorReport.h"
+
 #include <QStringList>
-#include <algorithm>
 
 namespace cli {
 
-core::Answer ReportLog::message(const QString& text, const QString&, core::Buttons buttons, core::Icon icon)
+core::Answer ReportLog::message(const QString& text, const QString&, core::Buttons buttons, core::Icon)
 {
-    const bool question = buttons == core::Buttons::YesNo;
-    m_reports.append({text, icon == core::Icon::Warning, question});
-    return question ? m_questionAnswer : core::Answer::Ok;
-}
-
-bool ReportLog::hasErrorReport() const
-{
-    return std::any_of(m_reports.begin(), m_reports.end(), [](const Report& r) { return r.isErrorReport; });
-}
-
-bool ReportLog::hasNotice() const
-{
-    return std::any_of(m_reports.begin(), m_reports.end(),
-                       [](const Report& r) { return !r.isErrorReport && !r.isQuestion; });
+    m_reports.append({text});
+    return buttons == core::Buttons::YesNo ? m_questionAnswer : core::Answer::Ok;
 }
 
 QString oneLine(const QString& text)
@@ -40,6 +29,12 @@ QString oneLine(const QString& text)
     }
     // Empty lines go too: an empty description would otherwise start with " | ".
     return lines.join(QStringLiteral(" | "));
+}
+
+QString failureLine(const core::StepFailure& failure)
+{
+    return QStringLiteral("step %1 in %2: %3")
+        .arg(QString::number(failure.step), core::procedureName(failure.location), oneLine(failure.description));
 }
 
 } // namespace cli

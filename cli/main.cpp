@@ -9,6 +9,7 @@
 #include "engine/docx/NativeAutomation.h"
 #include "filelist/PathHelpers.h"
 #include "job/BatchRun.h"
+#include "job/OpenDocuments.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -35,8 +36,8 @@ bool buildJob(const cli::Options& options, core::JobSettings& job, int* exitStat
         const core::Settings settings; // the window's store, only read
         cli::ReportLog reports;
         job = cli::storedJobSettings(settings, reports);
-        for (const cli::ReportLog::Report& report : reports.reports()) {
-            printLine(stderr, QStringLiteral("stored settings: ") + cli::oneLine(report.text));
+        for (const core::StepFailure& failure : reports.failures()) {
+            printLine(stderr, QStringLiteral("stored settings: ") + cli::failureLine(failure));
         }
     }
     QString error;
@@ -79,6 +80,30 @@ bool stopForRunningWordProcessor(bool yes)
     return stop;
 }
 
+// True when the run must not start: listed documents are open in another program and
+// --yes was not given. The documents are printed either way.
+bool stopForOpenDocuments(const QList<cli::Document>& documents, bool yes)
+{
+    QStringList paths;
+    for (const cli::Document& document : documents) {
+        if (document.skipReason.isEmpty()) {
+            paths << document.source;
+        }
+    }
+    const QStringList open = job::documentsOpenElsewhere(paths);
+    if (open.isEmpty()) {
+        return false;
+    }
+    printLine(stderr, QStringLiteral("Open in another program, which may keep them from being saved or later save "
+                                     "its own copy over the result:"));
+    for (const QString& path : open) {
+        printLine(stderr, QStringLiteral("  ") + path);
+    }
+    printLine(stderr, yes ? QStringLiteral("Going on (--yes).")
+                          : QStringLiteral("The run stops. Close them first, or give --yes to go on anyway."));
+    return !yes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,7 +133,10 @@ int main(int argc, char** argv)
         printLine(stderr, QString::fromLatin1(job::kNoFilesAdded));
         return cli::kSomeNotChanged;
     }
-    if (stopForRunningWordProcessor(options.yes)) {
+    if (engine::kRunningWordProcessorMatters && stopForRunningWordProcessor(options.yes)) {
+        return cli::kSomeNotChanged;
+    }
+    if (stopForOpenDocuments(list.documents, options.yes)) {
         return cli::kSomeNotChanged;
     }
 

@@ -4,9 +4,24 @@
 
 namespace core {
 
+namespace {
+
+const QString kLocationPrefix = QStringLiteral("in Tessaly2021/08/31.");
+
+} // namespace
+
 QString location(const QString& module, const QString& procedure)
 {
-    return QStringLiteral("in Tessaly2021/08/31.%1.%2 ").arg(module, procedure);
+    return kLocationPrefix + module + QLatin1Char('.') + procedure + QLatin1Char(' ');
+}
+
+QString procedureName(const QString& location)
+{
+    QString name = location.trimmed();
+    if (name.startsWith(kLocationPrefix.trimmed())) {
+        name.remove(0, kLocationPrefix.size());
+    }
+    return name;
 }
 
 QString errorReportText(const QString& description, const QString& location, int step)

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
+#include "core/StepLayout.h"
 
 #include <memory>
 #include <string>
@@ -26,23 +27,41 @@ QString wordNotInstalledMessage()
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
 }
 
+namespace {
+
+// The step numbers of Word1.GetFonts.
+enum GetFontsStep : int {
+    StartWord = 100,
+    TestStarted = 102,
+    ReadNames = 104,
+    AddName = 106,
+    NextName = 108,
+    QuitWord = 110,
+    ReleaseWord = 112,
+    ShowNoWord = 114,
+};
+static_assert(core::stepsInWrittenOrder(
+    {{StartWord}, {TestStarted}, {ReadNames}, {AddName}, {NextName}, {QuitWord}, {ReleaseWord}, {ShowNoWord}}));
+
+} // namespace
+
 void GetFonts(word::Automation& automation, core::Dialogs& dialogs, const std::function<void(const QString&)>& addItem)
 {
     core::Guard g(dialogs, core::location(QStringLiteral("Word1"), QStringLiteral("GetFonts")));
     std::unique_ptr<word::Application> word;
-    g.step(100, [&] { word = automation.start(); });
-    if (g.test(102, [&] { return word != nullptr; })) {
+    g.step(StartWord, [&] { word = automation.start(); });
+    if (g.test(TestStarted, [&] { return word != nullptr; })) {
         std::vector<std::string> names;
-        g.step(104, [&] { names = word->fontNames(); });
+        g.step(ReadNames, [&] { names = word->fontNames(); });
         for (const std::string& name : names) {
-            g.step(106, [&] { addItem(QString::fromStdString(name)); });
-            g.mark(108);
+            g.step(AddName, [&] { addItem(QString::fromStdString(name)); });
+            g.mark(NextName);
         }
-        g.step(110, [&] { word->quit(); });
-        g.mark(112);
+        g.step(QuitWord, [&] { word->quit(); });
+        g.mark(ReleaseWord);
         word.reset();
     } else {
-        g.step(114, [&] {
+        g.step(ShowNoWord, [&] {
             dialogs.message(QStringLiteral("No MS Word installed."), core::applicationTitle(), core::Buttons::Ok,
                             core::Icon::None);
         });

@@ -14,6 +14,15 @@ namespace engine {
 // the back end cannot remove never hangs the run.
 inline constexpr int kMaxFrameRemovalPasses = 10000;
 
+// Whether a running word processor matters before a run. A Word back end on Windows
+// drives Word itself, which the user's own Word can disturb; elsewhere the engines never
+// talk to a running word processor, so its process says nothing about the run.
+#ifdef _WIN32
+inline constexpr bool kRunningWordProcessorMatters = true;
+#else
+inline constexpr bool kRunningWordProcessorMatters = false;
+#endif
+
 // The question asked before a run when a word processor already runs.
 QString wordRunningQuestion();
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
+#include "core/StepLayout.h"
 #include "filelist/FileList.h"
 #include "filelist/PathHelpers.h"
 
@@ -17,6 +18,44 @@
 namespace filelist {
 
 namespace {
+
+// The step numbers of AddFolder.GetSubDirectories2016.
+enum ScanStep : int {
+    Begin = 100,
+    NextFolder = 102,
+    TestFolderUsable = 104,
+    YieldBeforeFolder = 106,
+    TestMayLookInto = 108,
+    ReadSubfolders = 110,
+    DropUnreadable = 112,
+    YieldPerName = 114,
+    TestSubfolder = 116,
+    CollectSubfolder = 118,
+    TestRecurse = 120,
+    Recurse = 122,
+    NextFound = 124,
+    TestFoundIsFolder = 126,
+    YieldPerFound = 128,
+    TestMayAddFound = 130,
+    AddFound = 132,
+};
+static_assert(core::stepsInWrittenOrder({{Begin},
+                                         {NextFolder},
+                                         {TestFolderUsable},
+                                         {YieldBeforeFolder},
+                                         {TestMayLookInto},
+                                         {ReadSubfolders},
+                                         {DropUnreadable},
+                                         {YieldPerName},
+                                         {TestSubfolder},
+                                         {CollectSubfolder},
+                                         {TestRecurse},
+                                         {Recurse},
+                                         {NextFound},
+                                         {TestFoundIsFolder},
+                                         {YieldPerFound},
+                                         {TestMayAddFound},
+                                         {AddFound}}));
 
 // Folders whose full path is this long or longer cannot be opened, so they are skipped.
 #ifdef Q_OS_WIN
@@ -97,23 +136,23 @@ void FolderTreeScan::expand(QStringList& collection, bool recurse)
 {
     core::Guard g(m_dialogs, core::location("AddFolder", "GetSubDirectories2016"));
     const QChar sep = separator();
-    g.mark(100);
+    g.mark(Begin);
     QStringList found;
     for (qsizetype i = 0; i < collection.size(); ++i) {
-        g.mark(102);
+        g.mark(NextFolder);
         const QString folder = collection[i];
-        if (g.test(104, [&] { return !(IsDirectory(folder) && folder.size() < kMaxPathLength); })) {
+        if (g.test(TestFolderUsable, [&] { return !(IsDirectory(folder) && folder.size() < kMaxPathLength); })) {
             continue;
         }
-        g.step(106, [&] { m_hooks.yield(); });
-        if (!g.test(108, [&] { return mayLookInto(folder); })) {
+        g.step(YieldBeforeFolder, [&] { m_hooks.yield(); });
+        if (!g.test(TestMayLookInto, [&] { return mayLookInto(folder); })) {
             continue;
         }
-        g.mark(110);
+        g.mark(ReadSubfolders);
         const std::optional<QStringList> names = subfolderNames(folder);
         if (!names) {
             // Gone or access denied: the folder contributes nothing, and the scan goes on.
-            g.step(112, [&] {
+            g.step(DropUnreadable, [&] {
                 const qsizetype at = collection.indexOf(folder);
                 collection.removeAt(at);
                 if (at <= i) {
@@ -123,22 +162,22 @@ void FolderTreeScan::expand(QStringList& collection, bool recurse)
             continue;
         }
         for (const QString& name : *names) {
-            g.step(114, [&] { m_hooks.yield(); });
+            g.step(YieldPerName, [&] { m_hooks.yield(); });
             const QString child = folder + name + sep;
-            if (g.test(116, [&] { return isScannableFolderName(name) && isFirstVisit(child); })) {
-                g.step(118, [&] { found << child; });
+            if (g.test(TestSubfolder, [&] { return isScannableFolderName(name) && isFirstVisit(child); })) {
+                g.step(CollectSubfolder, [&] { found << child; });
             }
         }
     }
-    if (g.test(120, [&] { return recurse && !found.isEmpty(); })) {
-        g.step(122, [&] { expand(found, true); });
+    if (g.test(TestRecurse, [&] { return recurse && !found.isEmpty(); })) {
+        g.step(Recurse, [&] { expand(found, true); });
     }
     for (const QString& folder : std::as_const(found)) {
-        g.mark(124);
-        if (g.test(126, [&] { return IsDirectory(folder); })) {
-            g.step(128, [&] { m_hooks.yield(); });
-            if (g.test(130, [&] { return mayLookInto(folder); })) {
-                g.step(132, [&] { collection << folder; });
+        g.mark(NextFound);
+        if (g.test(TestFoundIsFolder, [&] { return IsDirectory(folder); })) {
+            g.step(YieldPerFound, [&] { m_hooks.yield(); });
+            if (g.test(TestMayAddFound, [&] { return mayLookInto(folder); })) {
+                g.step(AddFound, [&] { collection << folder; });
             }
         }
     }

@@ -48,9 +48,13 @@ bool AutomationEngine::checkRunningWord()
     return engine::CheckRunningWord(m_automation, m_dialogs);
 }
 
-void AutomationEngine::changeFont(const core::JobSettings& settings, const QString& source, const QString& target)
+engine::PassResult AutomationEngine::changeFont(const core::JobSettings& settings, const QString& source,
+                                                const QString& target, const QString& saveRefusal)
 {
-    runOnWorkerThread([&] { engine::ChangeFont(m_automation, m_dialogs, settings, source, target); });
+    engine::PassResult result;
+    runOnWorkerThread(
+        [&] { result = engine::ChangeFont(m_automation, m_dialogs, settings, source, target, saveRefusal); });
+    return result;
 }
 
 } // namespace job

@@ -23,7 +23,8 @@ public:
     AutomationEngine(word::Automation& automation, core::Dialogs& dialogs);
 
     bool checkRunningWord() override;
-    void changeFont(const core::JobSettings& settings, const QString& source, const QString& target) override;
+    engine::PassResult changeFont(const core::JobSettings& settings, const QString& source, const QString& target,
+                                  const QString& saveRefusal) override;
 
 private:
     word::Automation& m_automation;

@@ -4,8 +4,12 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
+#include "core/StepLayout.h"
+#include "engine/WordChecks.h"
 #include "filelist/FileList.h"
 #include "filelist/PathHelpers.h"
+#include "job/OpenDocuments.h"
+#include "job/RunTargets.h"
 
 #include <QScopedValueRollback>
 #include <cmath>
@@ -13,6 +17,37 @@
 namespace job {
 
 namespace {
+
+// The step numbers of Form1.PushButton7_Click.
+enum Step : int {
+    TestEmptyList = 100,
+    ShowNoFiles = 102,
+    TestFolder = 104,
+    ShowNoFolder = 106,
+    TestSaveOption = 108,
+    ShowNoSaveOption = 110,
+    TestStopBeforeRun = 112,
+    TakeCount = 114,
+    BusyBeforeEntry = 116,
+    ReadEntry = 118,
+    ShowPercent = 120,
+    ShowProcessing = 122,
+    Yield = 124,
+    BusyAfterYield = 126,
+    WorkOutTarget = 128,
+    ChangeDocument = 130,
+    BusyAfterDocument = 132,
+    NormalPointer = 134,
+    BarToZero = 136,
+    BarTextAtRest = 138,
+    ShowDone = 140,
+};
+static_assert(core::stepsInWrittenOrder(
+    {{TestEmptyList},    {ShowNoFiles},       {TestFolder},    {ShowNoFolder},    {TestSaveOption},
+     {ShowNoSaveOption}, {TestStopBeforeRun}, {TakeCount},     {BusyBeforeEntry}, {ReadEntry},
+     {ShowPercent},      {ShowProcessing},    {Yield},         {BusyAfterYield},  {WorkOutTarget},
+     {ChangeDocument},   {BusyAfterDocument}, {NormalPointer}, {BarToZero},       {BarTextAtRest},
+     {ShowDone}}));
 
 // The entry's text, read only while the entry exists: the user may have emptied the
 // list while the run yielded.
@@ -56,44 +91,60 @@ void BatchRun::RunBatch()
     }
 
     int last = 0;
-    g.step(114, [&] { last = m_window.fileList().count(); });
+    g.step(TakeCount, [&] { last = m_window.fileList().count(); });
     QHash<QString, int> processed;
+    RunTargets targets;
     for (int index = 1; index <= last; ++index) {
-        processEntry(g, index, processed);
+        processEntry(g, index, processed, targets);
     }
-    g.step(134, [&] { m_window.showBusyPointer(false); });
-    g.step(136, [&] { m_window.setProgressValue(0); });
-    g.step(138, [&] { m_window.setProgressText(QString::fromLatin1(kProgressAtRest)); });
-    g.step(140, [&] { show(kDone); });
+    g.step(NormalPointer, [&] { m_window.showBusyPointer(false); });
+    g.step(BarToZero, [&] { m_window.setProgressValue(0); });
+    g.step(BarTextAtRest, [&] { m_window.setProgressText(QString::fromLatin1(kProgressAtRest)); });
+    g.step(ShowDone, [&] { show(kDone); });
 }
 
 bool BatchRun::refused(core::Guard& g)
 {
-    if (g.test(100, [&] { return m_window.fileList().count() == 0; })) {
-        g.step(102, [&] { show(kNoFilesAdded); });
+    if (g.test(TestEmptyList, [&] { return m_window.fileList().count() == 0; })) {
+        g.step(ShowNoFiles, [&] { show(kNoFilesAdded); });
         return true;
     }
-    if (g.test(104, [&] {
+    if (g.test(TestFolder, [&] {
             const core::JobSettings job = m_window.jobSettings();
             return job.saveMode == core::SaveMode::ToChosenFolder && !filelist::IsDirectory(job.outputFolder);
         })) {
-        g.step(106, [&] { show(kFolderDoesNotExist); });
+        g.step(ShowNoFolder, [&] { show(kFolderDoesNotExist); });
         return true;
     }
     // Only a hand-edited store can clear both options; without one a result would go
     // to a path left over from nothing.
-    if (g.test(108, [&] { return m_window.jobSettings().saveMode == core::SaveMode::None; })) {
-        g.step(110, [&] { show(kNoSaveOptionSelected); });
+    if (g.test(TestSaveOption, [&] { return m_window.jobSettings().saveMode == core::SaveMode::None; })) {
+        g.step(ShowNoSaveOption, [&] { show(kNoSaveOptionSelected); });
         return true;
     }
-    return g.test(112, [&] { return m_engine.checkRunningWord(); });
+    return g.test(TestStopBeforeRun, [&] { return stoppedBeforeRun(); });
 }
 
-void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& processed)
+bool BatchRun::stoppedBeforeRun()
 {
-    g.step(116, [&] { m_window.showBusyPointer(true); });
+    if (engine::kRunningWordProcessorMatters && m_engine.checkRunningWord()) {
+        return true;
+    }
+    const filelist::FileList& list = m_window.fileList();
+    QStringList paths;
+    for (int i = 1; i <= list.count(); ++i) {
+        paths << list.entryText(i);
+    }
+    const QStringList open = documentsOpenElsewhere(paths);
+    return !open.isEmpty() && m_dialogs.message(openDocumentsQuestion(open), core::applicationTitle(),
+                                                core::Buttons::YesNo, core::Icon::None) != core::Answer::Yes;
+}
+
+void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& processed, RunTargets& targets)
+{
+    g.step(BusyBeforeEntry, [&] { m_window.showBusyPointer(true); });
     QString source;
-    if (!g.step(118, [&] { source = listedEntry(m_window.fileList(), index); })) {
+    if (!g.step(ReadEntry, [&] { source = listedEntry(m_window.fileList(), index); })) {
         return;
     }
     // Entries can move while the run yields, so the same entry may be met again. A path
@@ -102,25 +153,30 @@ void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& proc
     if (processed.value(source) >= occurrences(m_window.fileList(), source)) {
         return;
     }
-    g.step(120, [&] { m_window.setProgressValue(progressPercent(index, m_window.fileList().count())); });
-    g.step(122,
+    g.step(ShowPercent, [&] { m_window.setProgressValue(progressPercent(index, m_window.fileList().count())); });
+    g.step(ShowProcessing,
            [&] { m_window.setProgressText(QString::fromLatin1(kProcessingPrefix) + filelist::FileNameOf(source)); });
-    g.step(124, [&] { m_window.yield(); });
-    g.step(126, [&] { m_window.showBusyPointer(true); });
+    g.step(Yield, [&] { m_window.yield(); });
+    g.step(BusyAfterYield, [&] { m_window.showBusyPointer(true); });
 
     // The settings as they stand when this document starts, the user's changes during
     // the yield included.
     core::JobSettings job;
     QString target;
-    if (!g.step(128, [&] {
+    if (!g.step(WorkOutTarget, [&] {
             job = m_window.jobSettings();
             target = targetPath(job, source);
         })) {
         return;
     }
     ++processed[source];
-    g.step(130, [&] { m_engine.changeFont(job, source, target); });
-    g.step(132, [&] { m_window.showBusyPointer(true); });
+    g.step(ChangeDocument, [&] {
+        const QString refusal = targets.saveRefusal(source, target);
+        if (m_engine.changeFont(job, source, target, refusal).fate == engine::PassResult::Fate::Saved) {
+            targets.saved(source, target);
+        }
+    });
+    g.step(BusyAfterDocument, [&] { m_window.showBusyPointer(true); });
 }
 
 void BatchRun::show(const char* text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JobSettings.h"
+#include "engine/ChangeFont.h"
 
 #include <QHash>
 #include <QString>
@@ -15,6 +16,8 @@ class FileList;
 }
 
 namespace job {
+
+class RunTargets;
 
 inline constexpr auto kNoFilesAdded = "No files added.";
 inline constexpr auto kFolderDoesNotExist = "Folder does not exist. Please select another folder.";
@@ -45,19 +48,22 @@ class BatchEngine {
 public:
     virtual ~BatchEngine() = default;
     // True when the run must not start: a word processor runs and the user did not
-    // choose to go on.
+    // choose to go on. Asked only where engine::kRunningWordProcessorMatters.
     virtual bool checkRunningWord() = 0;
     // Changes one document and saves the result under target; returns when the document
-    // is finished. Reports its own failures.
-    virtual void changeFont(const core::JobSettings& settings, const QString& source, const QString& target) = 0;
+    // is finished. Reports its own failures. A non-empty saveRefusal fails the save with it.
+    virtual engine::PassResult changeFont(const core::JobSettings& settings, const QString& source,
+                                          const QString& target, const QString& saveRefusal) = 0;
 };
 
 // "Start Changing": walks the file list from the first entry to the last and hands each
 // document to the engine, showing progress on the window. Guarded as
-// Form1.PushButton7_Click. Beyond the plain walk it never reads past the end of the
-// list, never processes an entry twice when entries move during a yield, refuses to run
-// without a save option, and ignores a start while a run is under way (the window
-// yields to its event loop during a run, so the button can be pressed again).
+// Form1.PushButton7_Click. Before the walk it asks once about listed documents that
+// another program has open. It never reads past the end of the list, never processes an
+// entry twice when entries move during a yield, never lets a result replace another
+// source's result of the same run, refuses to run without a save option, and ignores a
+// start while a run is under way (the window yields to its event loop during a run, so
+// the button can be pressed again).
 class BatchRun {
 public:
     BatchRun(BatchWindow& window, BatchEngine& engine, core::Dialogs& dialogs);
@@ -67,7 +73,8 @@ public:
 
 private:
     bool refused(core::Guard& g);
-    void processEntry(core::Guard& g, int index, QHash<QString, int>& processed);
+    bool stoppedBeforeRun();
+    void processEntry(core::Guard& g, int index, QHash<QString, int>& processed, RunTargets& targets);
     void show(const char* text);
 
     BatchWindow& m_window;

@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
 #include "core/Settings.h"
+#include "core/StepLayout.h"
 #include "job/JobSettingsStore.h"
 #include "job/SettingsPanel.h"
 
@@ -29,12 +30,15 @@ QString fontSizeAfterEditing(const QString& text)
 
 void changeColor(core::Dialogs& dialogs, core::Settings& settings, SettingsPanel& panel)
 {
+    // The step numbers of Form1.PushButton2_Click.
+    enum Step : int { ReadSwatch = 100, AskColor = 102, StoreChosen = 104, ShowChosen = 106 };
+    static_assert(core::stepsInWrittenOrder({{ReadSwatch}, {AskColor}, {StoreChosen}, {ShowChosen}}));
     core::Guard g(dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")));
     quint32 dialogColor = 0;
-    g.step(100, [&] { dialogColor = panel.swatchColor(); });
-    g.step(102, [&] { dialogColor = dialogs.color(dialogColor); });
-    g.step(104, [&] { storeColor(settings, dialogColor); });
-    g.step(106, [&] { panel.setSwatchColor(dialogColor); });
+    g.step(ReadSwatch, [&] { dialogColor = panel.swatchColor(); });
+    g.step(AskColor, [&] { dialogColor = dialogs.color(dialogColor); });
+    g.step(StoreChosen, [&] { storeColor(settings, dialogColor); });
+    g.step(ShowChosen, [&] { panel.setSwatchColor(dialogColor); });
 }
 
 } // namespace job

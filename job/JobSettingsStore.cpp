@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "job/DesktopFolder.h"
 #include "job/SettingsPanel.h"
+#include "job/StartUpSteps.h"
 
 namespace job {
 
@@ -76,28 +77,32 @@ void storeSaveOptions(core::Settings& settings, bool option3Selected, bool optio
 
 void restoreJobSettings(core::Guard& g, const core::Settings& settings, SettingsPanel& panel)
 {
-    g.step(170, [&] { panel.setFontNameText(settings.read(key::fontName, QStringLiteral("Arial"))); });
-    g.step(172, [&] { panel.setFontSizeText(settings.read(key::fontSize, QStringLiteral("12"))); });
-    g.step(174, [&] { panel.setSwatchColor(colorFromStored(settings.read(key::color, QStringLiteral("0")))); });
-    for (int box = 1; box <= 6; ++box) {
-        g.step(174 + 2 * box, [&] {
+    g.step(startup::RestoreFontName,
+           [&] { panel.setFontNameText(settings.read(key::fontName, QStringLiteral("Arial"))); });
+    g.step(startup::RestoreFontSize,
+           [&] { panel.setFontSizeText(settings.read(key::fontSize, QStringLiteral("12"))); });
+    g.step(startup::RestoreColor,
+           [&] { panel.setSwatchColor(colorFromStored(settings.read(key::color, QStringLiteral("0")))); });
+    for (int box = 1; box <= startup::kCheckBoxCount; ++box) {
+        g.step(startup::FirstRestoredCheck + 2 * (box - 1), [&] {
             panel.setCheckTicked(box, tickedFromStored(settings.read(key::check(box), QStringLiteral("1"))));
         });
     }
-    if (g.test(188, [&] { return core::toInteger(settings.read(key::fontSizeOption, QStringLiteral("1"))) == 1; })) {
-        g.step(190, [&] { panel.selectSizeMode(core::SizeMode::Fixed); });
+    if (g.test(startup::TestStoredSizeOption,
+               [&] { return core::toInteger(settings.read(key::fontSizeOption, QStringLiteral("1"))) == 1; })) {
+        g.step(startup::SelectFixedSize, [&] { panel.selectSizeMode(core::SizeMode::Fixed); });
     } else {
-        g.step(192, [&] { panel.selectSizeMode(core::SizeMode::Conditional); });
+        g.step(startup::SelectConditionalSize, [&] { panel.selectSizeMode(core::SizeMode::Conditional); });
     }
     // The desktop is asked for only when it is needed, so a stored folder restores even
     // where the desktop cannot be determined.
-    g.step(194, [&] {
+    g.step(startup::RestoreOutputFolder, [&] {
         panel.setOutputFolderText(settings.contains(key::outputFolder) ? settings.read(key::outputFolder, {})
                                                                        : desktopFolder());
     });
-    g.step(196,
+    g.step(startup::RestoreSaveToFolder,
            [&] { panel.setSaveToChosenFolder(core::toBoolean(settings.read(key::option3, QStringLiteral("True")))); });
-    g.step(198,
+    g.step(startup::RestoreSaveBesideOriginal,
            [&] { panel.setSaveBesideOriginal(core::toBoolean(settings.read(key::option4, QStringLiteral("False")))); });
 }
 

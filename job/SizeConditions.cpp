@@ -4,22 +4,35 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
+#include "core/StepLayout.h"
 
 namespace job {
 
 namespace {
+
+// The step numbers of the four condition commands: the mode check, then each command's own.
+enum ModeCheckStep : int { TestMode = 100, ShowModeMessage = 102 };
+enum AddConditionStep : int { AskFromSize = 104, AskToSize = 106, TestAnswers = 108, AppendCondition = 110 };
+enum DeleteConditionStep : int { FindSelected = 104, RemoveSelected = 106 };
+enum ClearConditionsStep : int { ClearAll = 104 };
+enum SampleConditionsStep : int { AppendFirstSample = 104, AppendSecondSample = 106 };
+static_assert(core::stepsInWrittenOrder(
+                  {{TestMode}, {ShowModeMessage}, {AskFromSize}, {AskToSize}, {TestAnswers}, {AppendCondition}}) &&
+              core::stepsInWrittenOrder({{TestMode}, {ShowModeMessage}, {FindSelected}, {RemoveSelected}}) &&
+              core::stepsInWrittenOrder({{TestMode}, {ShowModeMessage}, {ClearAll}}) &&
+              core::stepsInWrittenOrder({{TestMode}, {ShowModeMessage}, {AppendFirstSample}, {AppendSecondSample}}));
 
 core::Guard guardFor(core::Dialogs& dialogs, const char* procedure)
 {
     return core::Guard(dialogs, core::location(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
 }
 
-// Step 100 tests the mode; outside the conditional mode step 102 tells the user and the
-// command ends. True when the command may go on.
+// The mode check opens each command; outside the conditional mode it tells the user and
+// the command ends. True when the command may go on.
 bool conditionalModeChecked(core::Guard& g, core::Dialogs& dialogs, const ConditionsPanel& panel)
 {
-    if (g.test(100, [&] { return !panel.isConditionalModeSelected(); })) {
-        g.step(102,
+    if (g.test(TestMode, [&] { return !panel.isConditionalModeSelected(); })) {
+        g.step(ShowModeMessage,
                [&] { dialogs.message(modeCheckMessage(panel.conditionalModeCaption()), core::applicationTitle()); });
         return false;
     }
@@ -48,17 +61,17 @@ void addCondition(core::Dialogs& dialogs, ConditionsPanel& panel)
     QString fromSize;
     QString toSize;
     // The second question is asked even when the first was cancelled.
-    g.step(104, [&] {
+    g.step(AskFromSize, [&] {
         fromSize = dialogs.input(QStringLiteral("If font is this: "), core::applicationTitle(), QStringLiteral("11"));
     });
-    g.step(106, [&] {
+    g.step(AskToSize, [&] {
         toSize = dialogs.input(QStringLiteral("Then font should be changed to: "), core::applicationTitle(),
                                QStringLiteral("12"));
     });
-    if (g.test(108, [&] { return fromSize.isEmpty() || toSize.isEmpty(); })) {
+    if (g.test(TestAnswers, [&] { return fromSize.isEmpty() || toSize.isEmpty(); })) {
         return;
     }
-    g.step(110, [&] { panel.appendCondition(conditionText(fromSize, toSize)); });
+    g.step(AppendCondition, [&] { panel.appendCondition(conditionText(fromSize, toSize)); });
 }
 
 void deleteSelectedCondition(core::Dialogs& dialogs, ConditionsPanel& panel)
@@ -69,9 +82,9 @@ void deleteSelectedCondition(core::Dialogs& dialogs, ConditionsPanel& panel)
     }
     // With entries but none selected nothing is removed, and nothing is said.
     int selected = 0;
-    g.step(104, [&] { selected = panel.conditionCount() > 0 ? panel.selectedCondition() : 0; });
+    g.step(FindSelected, [&] { selected = panel.conditionCount() > 0 ? panel.selectedCondition() : 0; });
     if (selected > 0) {
-        g.step(106, [&] { panel.removeCondition(selected); });
+        g.step(RemoveSelected, [&] { panel.removeCondition(selected); });
     }
 }
 
@@ -81,7 +94,7 @@ void clearConditions(core::Dialogs& dialogs, ConditionsPanel& panel)
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
     }
-    g.step(104, [&] { panel.clearConditions(); });
+    g.step(ClearAll, [&] { panel.clearConditions(); });
 }
 
 void loadSampleConditions(core::Dialogs& dialogs, ConditionsPanel& panel)
@@ -90,8 +103,10 @@ void loadSampleConditions(core::Dialogs& dialogs, ConditionsPanel& panel)
     if (!conditionalModeChecked(g, dialogs, panel)) {
         return;
     }
-    g.step(104, [&] { panel.appendCondition(conditionText(QStringLiteral("11"), QStringLiteral("12"))); });
-    g.step(106, [&] { panel.appendCondition(conditionText(QStringLiteral("12"), QStringLiteral("14"))); });
+    g.step(AppendFirstSample,
+           [&] { panel.appendCondition(conditionText(QStringLiteral("11"), QStringLiteral("12"))); });
+    g.step(AppendSecondSample,
+           [&] { panel.appendCondition(conditionText(QStringLiteral("12"), QStringLiteral("14"))); });
 }
 
 } // namespace job

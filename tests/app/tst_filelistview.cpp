@@ -303,13 +303,13 @@ struct Window {
     }
     QWidget* control(const QString& name)
     {
-        return name == "ListView1" ? form.ListView1->viewport() : form.findChild<QWidget*>(name);
+        return name == "ListView1" ? form.m_fileList->viewport() : form.findChild<QWidget*>(name);
     }
     QStringList entries() const
     {
         QStringList texts;
-        for (int i = 1; i <= form.ListView1->count(); ++i) {
-            texts << form.ListView1->entryText(i);
+        for (int i = 1; i <= form.m_fileList->count(); ++i) {
+            texts << form.m_fileList->entryText(i);
         }
         return texts;
     }
@@ -341,7 +341,7 @@ void TestFileListView::pointerRule()
     QFETCH(Qt::CursorShape, expected);
     Window window;
     window.form.setObjectName("Form1");
-    window.moveOver(window.form.PushButton7);
+    window.moveOver(window.form.m_startButton);
     QCOMPARE(window.form.cursor().shape(), Qt::PointingHandCursor);
     if (busy) {
         window.form.setBusyPointer(true);
@@ -360,29 +360,29 @@ void TestFileListView::window_buttonsAndGesturesReachTheList()
     const QString one = QDir::toNativeSeparators(files.filePath("one.doc"));
 
     window.dialogs.queueFiles({one});
-    window.form.PushButton3->click();
+    window.form.m_addFilesButton->click();
     window.dialogs.queueInput("doc");
     window.dialogs.queueFolder(QDir::toNativeSeparators(files.filePath("tree")));
-    window.form.PushButton6->click();
+    window.form.m_addFolderButton->click();
     QCOMPARE(window.entries(), QStringList{one} + nativePaths(files.path(), {"tree/a.doc", "tree/sub/b.docx"}));
     QVERIFY(!window.form.isBusy());
 
     // While busy, neither the list's gestures nor "Clear List" remove anything.
     window.form.setBusyPointer(true);
-    window.form.ListView1->selectEntry(1);
-    QTest::keyClick(window.form.ListView1, Qt::Key_Delete);
-    window.form.PushButton5->click();
-    QCOMPARE(window.form.ListView1->count(), 3);
+    window.form.m_fileList->selectEntry(1);
+    QTest::keyClick(window.form.m_fileList, Qt::Key_Delete);
+    window.form.m_clearListButton->click();
+    QCOMPARE(window.form.m_fileList->count(), 3);
     window.form.setBusyPointer(false);
-    QTest::keyClick(window.form.ListView1, Qt::Key_Delete);
-    QCOMPARE(window.form.ListView1->count(), 2);
-    window.form.PushButton5->click();
-    QCOMPARE(window.form.ListView1->count(), 0);
+    QTest::keyClick(window.form.m_fileList, Qt::Key_Delete);
+    QCOMPARE(window.form.m_fileList->count(), 2);
+    window.form.m_clearListButton->click();
+    QCOMPARE(window.form.m_fileList->count(), 0);
 
     const QString output = QDir::toNativeSeparators(files.path());
     window.dialogs.queueFolder(output);
-    window.form.PushButton11->click();
-    QCOMPARE(window.form.Text1->text(), output + QDir::separator());
+    window.form.m_outputFolderButton->click();
+    QCOMPARE(window.form.m_outputFolderText->text(), output + QDir::separator());
     QCOMPARE(window.settings.read("LastFolderDot", ""), output);
     QCOMPARE(window.dialogs.messages(), QStringList());
 }

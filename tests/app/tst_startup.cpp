@@ -169,10 +169,10 @@ void TestStartUp::brokenStoredValue_isReportedWithItsStepAndStartUpGoesOn()
     QCOMPARE(m_dialogs.messages(), QStringList{report});
     // The control keeps its designed state; the steps around it still run.
     QCOMPARE(form->swatchColor(), 0u);
-    QVERIFY(form->Check3->isChecked() && form->Check6->isChecked());
-    QVERIFY(form->Option3->isChecked());
-    QVERIFY(!form->Option4->isChecked());
-    QCOMPARE(form->Combo1->currentText(), QStringLiteral("Courier New"));
+    QVERIFY(form->m_footerCheck->isChecked() && form->m_fontColorCheck->isChecked());
+    QVERIFY(form->m_toFolderOption->isChecked());
+    QVERIFY(!form->m_besideOriginalOption->isChecked());
+    QCOMPARE(form->m_fontNameBox->currentText(), QStringLiteral("Courier New"));
     QCOMPARE(m_automation->logOf("Start").size(), 2);
 }
 
@@ -206,11 +206,11 @@ void TestStartUp::samplesRecord_isMadeWhileEmptyAndThenKept()
     QCOMPARE(record(), sample("a.docx"));
 
     m_dialogs.queueAnswer(core::Answer::No);
-    form->PushButton1->click();
+    form->m_samplesButton->click();
     m_dialogs.queueAnswer(core::Answer::Yes);
-    form->PushButton1->click();
-    QCOMPARE(form->ListView1->count(), 1);
-    QCOMPARE(form->ListView1->entryText(1), sample("a.docx"));
+    form->m_samplesButton->click();
+    QCOMPARE(form->m_fileList->count(), 1);
+    QCOMPARE(form->m_fileList->entryText(1), sample("a.docx"));
     QCOMPARE(m_dialogs.messages().size(), 2);
     QCOMPARE(m_opened, QStringList{sample(QString())});
 }
@@ -237,8 +237,9 @@ void TestStartUp::skinFile_paintsTheButtonFace()
 
     const QColor expected = skinned ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);
     QVERIFY(QApplication::palette().color(QPalette::Button) != QColor(Qt::white)); // the rows can tell the two apart
-    for (QWidget* control : std::initializer_list<QWidget*>{form.get(), form->Frame4, form->Frame5, form->Option3,
-                                                            form->Check6, form->Label1, form->Label3}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{form.get(), form->m_sizeFrame, form->m_outputFolderFrame,
+                                                            form->m_toFolderOption, form->m_fontColorCheck,
+                                                            form->m_fontNameLabel, form->m_fontColorLabel}) {
         QVERIFY2(control->palette().color(control->backgroundRole()) == expected, qPrintable(control->objectName()));
     }
     QVERIFY(m_dialogs.shown().isEmpty());
@@ -266,9 +267,9 @@ void TestStartUp::handPointerFile()
     }
     const auto form = start();
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form->PushButton7->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form->m_startButton->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->PushButton7, &move);
+    QCoreApplication::sendEvent(form->m_startButton, &move);
     const QCursor shown = form->cursor();
     QCOMPARE(shown.shape(), loaded ? Qt::BitmapCursor : Qt::PointingHandCursor);
     if (loaded) {
@@ -285,21 +286,21 @@ void TestStartUp::handPointerFile()
 void TestStartUp::closingDuringARun_endsTheProcessAndTheListStaysUncleared()
 {
     const auto form = start();
-    form->Text1->setText(QDir::toNativeSeparators(m_app->path()) + QDir::separator());
-    form->ListView1->append(QDir::toNativeSeparators(m_app->filePath("one.docx")));
-    form->ListView1->append(QDir::toNativeSeparators(m_app->filePath("two.docx")));
+    form->m_outputFolderText->setText(QDir::toNativeSeparators(m_app->path()) + QDir::separator());
+    form->m_fileList->append(QDir::toNativeSeparators(m_app->filePath("one.docx")));
+    form->m_fileList->append(QDir::toNativeSeparators(m_app->filePath("two.docx")));
     const int opened = m_automation->logOf("Documents.Open").size();
 
     // The user presses "Clear List" and closes the window while the first document is under way.
     QTimer::singleShot(0, form.get(), [&form] {
-        form->PushButton5->click();
+        form->m_clearListButton->click();
         form->close();
     });
-    form->PushButton7->click();
+    form->m_startButton->click();
 
     QCOMPARE(m_ended, QList<bool>{true});
     // The test's stand-in for ending the process returns, so the run finishes.
-    QCOMPARE(form->ListView1->count(), 2);
+    QCOMPARE(form->m_fileList->count(), 2);
     QCOMPARE(m_automation->logOf("Documents.Open").size(), opened + 2);
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
     QVERIFY(!form->isBusy());

@@ -85,7 +85,8 @@ private slots:
     void parallelRunGivesSameOutput();
     void fromSettings_data();
     void fromSettings();
-    void runningWordProcessorStopsUnlessYes();
+    void documentOpenElsewhereStopsUnlessYes();
+    void sameNameFromTwoFoldersKeepsTheFirstResult();
 
 private:
     CliRun run(const QStringList& arguments) const;
@@ -165,9 +166,8 @@ void TestCli::exitStatusAndReports_data()
     QTest::newRow("a damaged document fails, reported once with its path")
         << (change + QStringList{"good.docx", "bad.docx"}) << 1
         << QStringList{"[1/2] changed {good}",
-                       "{bad}: \"bad.docx\" cannot be opened: it is not an Office Open XML package (not a zip "
-                       "file). | in Tessaly2021/08/31.Word1.ChangeFont at line 104 | Please email screenshot of "
-                       "this message to support@marrowby.app",
+                       "{bad}: step 104 in Word1.ChangeFont: \"bad.docx\" cannot be opened: it is not an Office "
+                       "Open XML package (not a zip file).",
                        "[2/2] failed {bad}", "1 changed, 1 failed, 0 protected, 0 skipped"};
     QTest::newRow("a protected document is left alone")
         << (change + QStringList{"locked.docx"}) << 1
@@ -191,6 +191,13 @@ void TestCli::exitStatusAndReports_data()
     QTest::newRow("rule without colon") << QStringList{"--rule", "11", "--out", "out", "good.docx"} << 2 << usage;
     // The pass splits a condition at commas: "10,5" would become two sizes.
     QTest::newRow("rule with a comma") << QStringList{"--rule", "10,5:12", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("size zero") << QStringList{"--size", "0", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("size above 1638") << QStringList{"--size", "1638.5", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("rule from zero") << QStringList{"--rule", "0:16", "--in-place", "good.docx"} << 2 << usage;
+    QTest::newRow("rule to 2000") << QStringList{"--rule", "11:2000", "--in-place", "good.docx"} << 2 << usage;
+    QTest::newRow("rule from 0.4") << QStringList{"--rule", "0.4:16", "--in-place", "good.docx"} << 2 << usage;
+    QTest::newRow("rule from neither whole nor half")
+        << QStringList{"--rule", "10.3:16", "--in-place", "good.docx"} << 2 << usage;
     QTest::newRow("colour not RRGGBB") << QStringList{"--color", "red", "--out", "out", "good.docx"} << 2 << usage;
     QTest::newRow("unknown part") << QStringList{"--size", "9", "--parts", "body,margin", "--out", "out", "good.docx"}
                                   << 2 << usage;
@@ -346,15 +353,16 @@ void TestCli::parallelRunGivesSameOutput()
         const CliRun result =
             run(QStringList{"--yes", "--jobs", jobs[k], "--rule", "11:15", "--font", "Arial", "--out", out} + inputs);
         QCOMPARE(result.status, 1);
-        errors[k] = result.err.mid(0, result.err.size() - 1); // all but the summary with its time
+        // All but the summary with its time; a refused save names the folder of its run.
+        errors[k] = result.err.mid(0, result.err.size() - 1).replaceInStrings(out, "OUT");
         for (const QString& name : QDir(out).entryList(QDir::Files, QDir::Name)) {
             results[k] << testsupport::runFormats(out + "/" + name, "word/document.xml");
         }
     }
     QCOMPARE(errors[1], errors[0]);
     QCOMPARE(results[1], results[0]);
-    // The later of the two same-named sources is the one whose result remains.
-    QVERIFY(testsupport::runFormats(path("out1/same.docx"), "word/document.xml").contains("second"));
+    // The earlier of the two same-named sources keeps its result; the later is refused.
+    QVERIFY(testsupport::runFormats(path("out1/same.docx"), "word/document.xml").contains("first"));
     QCOMPARE(errors[0].filter(QRegularExpression("^\\[\\d+/12\\] ")).size(), 12);
 }
 
@@ -413,8 +421,9 @@ void TestCli::fromSettings()
     }
 }
 
-// A process whose name is a word processor's counts as one running.
-void TestCli::runningWordProcessorStopsUnlessYes()
+// A running word processor alone stops nothing; a lock file beside a listed document
+// stops the run, naming it, unless --yes is given.
+void TestCli::documentOpenElsewhereStopsUnlessYes()
 {
     const QString impostor = path("bin/soffice");
     QVERIFY(QDir().mkpath(path("bin")));
@@ -425,17 +434,40 @@ void TestCli::runningWordProcessorStopsUnlessYes()
 
     const QString source = writeDocument("good.docx");
     const QStringList job = {"--size", "9", "--out", "out", source};
+    const CliRun unlocked = run(job);
+    QVERIFY2(unlocked.status == 0, qPrintable(unlocked.err.join(u'\n')));
+    QVERIFY(QFile::remove(path("out/good.docx")));
+    wordProcessor.kill();
+    wordProcessor.waitForFinished();
+
+    writeFile(".~lock.good.docx#", "someone,host,home,01.01.2026 10:00,file:///home/someone/.config;");
     const CliRun stopped = run(job);
     QCOMPARE(stopped.status, 1);
-    QVERIFY(stopped.err.contains("Word may be open. It is recommended that you close Word first. Use Ctrl+Alt+Del > "
-                                 "Task Manager > WINWORD.EXE if necessary. | Would you like to proceed anyway?"));
+    QVERIFY(stopped.err.contains("  " + source));
     QVERIFY(!QFile::exists(path("out/good.docx")));
 
     const CliRun goingOn = run(QStringList{"--yes"} + job);
     QCOMPARE(goingOn.status, 0);
     QVERIFY(QFile::exists(path("out/good.docx")));
-    wordProcessor.kill();
-    wordProcessor.waitForFinished();
+}
+
+// Two sources with one file name into one folder: the first result stays, the second is
+// reported at its save step and the run counts it failed.
+void TestCli::sameNameFromTwoFoldersKeepsTheFirstResult()
+{
+    const QString first = writeDocument("a/same.docx");
+    DocxFixture other;
+    other.body = testsupport::paragraph("gamma", kTimes, 22);
+    const QString second = writeDocument("b/same.docx", other);
+    const CliRun result = run({"--jobs", "2", "--size", "9", "--parts", "body", "--out", "out", first, second});
+    QCOMPARE(result.status, 1);
+    const QStringList refused = result.err.filter(second + ": step 176 in Word1.ChangeFont: Not saved:");
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].contains(first));
+    QVERIFY(result.err.contains("[2/2] failed " + second));
+    const Formats formats = testsupport::runFormats(path("out/same.docx"), "word/document.xml");
+    QVERIFY(formats.contains("alpha"));
+    QCOMPARE(formats.value("alpha").halfPoints, 18);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -4,7 +4,6 @@
 #include "core/Guard.h"
 
 #include <QTest>
-
 #include <stdexcept>
 
 using core::Guard;
@@ -18,6 +17,7 @@ private slots:
     void failingSteps_areReportedInOrderAndTheProcedureGoesOn();
     void failingTest_entersTheThenBranch();
     void failureInUnguardedCallee_isReportedWithTheCallersStep();
+    void failures_goToTheDialogsOwnSinkAsRecords();
     void shortenTitle_data();
     void shortenTitle();
 };
@@ -45,7 +45,7 @@ void TestGuard::failingSteps_areReportedInOrderAndTheProcedureGoesOn()
     testsupport::ScriptedDialogs dialogs;
     QStringList ran;
     {
-        Guard g(dialogs, core::location("Word1", "ChangeFont"));
+        Guard g(static_cast<core::Dialogs&>(dialogs), core::location("Word1", "ChangeFont"));
         g.step(100, [&] { ran << "100"; });
         g.step(102, [&] { throw std::runtime_error("first"); });
         g.step(104, [&] { ran << "104"; });
@@ -83,7 +83,40 @@ void TestGuard::failureInUnguardedCallee_isReportedWithTheCallersStep()
     Guard g(dialogs, core::location("Form1", "PushButton1_Click"));
     QVERIFY(!g.step(100, [&] { unguardedLoader(done); }));
     QCOMPARE(done, QStringList({"first half"}));
-    QVERIFY(dialogs.messages()[0].startsWith("File not found\r\nin Tessaly2021/08/31.Form1.PushButton1_Click at line 100"));
+    QVERIFY(
+        dialogs.messages()[0].startsWith("File not found\r\nin Tessaly2021/08/31.Form1.PushButton1_Click at line 100"));
+}
+
+namespace {
+
+// Dialogs that keep failures as records, as a command line does.
+class RecordingDialogs : public testsupport::ScriptedDialogs, public core::FailureSink {
+public:
+    core::FailureSink* failureSink() override { return this; }
+    void stepFailed(const core::StepFailure& failure) override { failures << failure; }
+    QList<core::StepFailure> failures;
+};
+
+} // namespace
+
+void TestGuard::failures_goToTheDialogsOwnSinkAsRecords()
+{
+    RecordingDialogs dialogs;
+    core::FailureRecorder recorder(&dialogs); // keeps a copy and passes each on
+    {
+        Guard g(static_cast<core::Dialogs&>(dialogs), core::location("Word1", "ChangeFont"));
+        g.step(100, [] { throw core::Failure("first"); });
+        Guard h(recorder, core::location("Form1", "PushButton7_Click"));
+        h.step(130, [] { throw core::Failure(""); });
+    }
+    QVERIFY(dialogs.shown().isEmpty()); // no box
+    QCOMPARE(dialogs.failures.size(), 2);
+    QCOMPARE(dialogs.failures[0].location, core::location("Word1", "ChangeFont"));
+    QCOMPARE(dialogs.failures[0].step, 100);
+    QCOMPARE(dialogs.failures[0].description, QStringLiteral("first"));
+    QCOMPARE(core::procedureName(dialogs.failures[1].location), QStringLiteral("Form1.PushButton7_Click"));
+    QCOMPARE(recorder.failures().size(), 1);
+    QCOMPARE(recorder.failures()[0].step, 130);
 }
 
 void TestGuard::shortenTitle_data()
@@ -91,7 +124,8 @@ void TestGuard::shortenTitle_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     const QString forty = QStringLiteral("Alpha Beta Gamma Delta Epsilon Zeta Eta "); // 40 with the trailing space
-    QTest::newRow("short name whole") << "Marrowby" << "Marrowby";
+    QTest::newRow("short name whole") << "Marrowby"
+                                      << "Marrowby";
     QTest::newRow("exactly 40 kept") << forty << forty;
     QTest::newRow("41 cut at last space") << forty + "X" << forty.chopped(1);
     QTest::newRow("cut word by word") << "Alpha Beta Gamma Delta Epsilon Zeta Theta Iota Kappa"

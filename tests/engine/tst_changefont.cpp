@@ -115,6 +115,8 @@ private slots:
     void conditions_eachGetAnInstanceAndBuildOnTheSavedTarget_data();
     void conditions_eachGetAnInstanceAndBuildOnTheSavedTarget();
     void protectedDocument_isSkippedOncePerCondition();
+    void saveRefusal_failsEverySaveAndLeavesTheTarget_data();
+    void saveRefusal_failsEverySaveAndLeavesTheTarget();
 };
 
 void TestChangeFont::callOrder_data()
@@ -194,9 +196,9 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn_data()
         << onlyParts(fixed, false, true, false) << "View.Type" << QList<int>{128, 130, 148} << 1;
     QTest::newRow("conditional, shape count unreadable")
         << conditionalSettings({"If font is 11, make it 12"}) << "Shapes.Count" << QList<int>{242} << 1;
-    QTest::newRow("conditional, selection's Find unreachable: every setting reports")
+    QTest::newRow("conditional, selection's Find unreachable: every setting reports, nothing is replaced")
         << onlyParts(conditionalSettings({"If font is 11, make it 12"}), false, false, true) << "Selection.Find"
-        << QList<int>{358, 360, 364, 370, 372, 376, 378, 380, 382, 384, 386, 388, 390, 392, 394, 396, 398, 400} << 1;
+        << QList<int>{358, 360, 364, 370, 372, 376, 378, 380, 382, 384, 386, 388, 390, 392, 394, 396, 398} << 1;
     QTest::newRow("size piece not a number, in every pass with the text box")
         << conditionalSettings({"If font is abc, make it 12"}) << "" << QList<int>{210, 262, 316, 370} << 1;
     QTest::newRow("condition without a comma, in every pass with the text box")
@@ -204,6 +206,9 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn_data()
     QTest::newRow("size out of range") << onlyParts(conditionalSettings({"If font is 11, make it 40000"}), true, false,
                                                     false)
                                        << "" << QList<int>{212, 264} << 1;
+    QTest::newRow("search size refused by the back end: no replacing")
+        << onlyParts(conditionalSettings({"If font is 0, make it 16"}), true, false, false) << "Find.Font.Size"
+        << QList<int>{210, 262} << 1;
 }
 
 void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn()
@@ -219,10 +224,17 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn()
     }
     testsupport::ScriptedDialogs dialogs;
 
-    engine::ChangeFont(automation, dialogs, settings, kSource, kTarget);
+    const engine::PassResult result = engine::ChangeFont(automation, dialogs, settings, kSource, kTarget);
 
     QCOMPARE(reportedSteps(dialogs), steps);
     QCOMPARE(dialogs.messages().size(), steps.size());
+    // The same failures come back as data, in the same order.
+    QList<int> returned;
+    for (const core::StepFailure& failure : result.failures) {
+        returned << failure.step;
+    }
+    QCOMPARE(returned, steps);
+    QCOMPARE(result.fate, saves > 0 ? engine::PassResult::Fate::Saved : engine::PassResult::Fate::NotSaved);
     const QStringList log = automation.log();
     const qsizetype savesDone =
         failing == "ActiveDocument.SaveAs" ? 0 : automation.logOf("ActiveDocument.SaveAs").size();
@@ -230,8 +242,13 @@ void TestChangeFont::failures_areReportedWithTheirStepAndThePassGoesOn()
     // Every instance that started is told to quit, whatever failed before.
     const qsizetype instances = failing == "Start" ? 0 : log.count("Start");
     QCOMPARE(log.count("Quit"), instances);
-    // A search that runs always ends in its execution.
-    QCOMPARE(log.count("Find.Execute(Replace:=2)"), log.count("Find.ClearFormatting"));
+    // A search ends in its execution unless its search size is missing: then replacing
+    // would give every run the replacement size.
+    const QList<int> searchSizeSteps = {210, 262, 316, 370};
+    const auto withoutSearchSize =
+        std::count_if(steps.begin(), steps.end(), [&](int step) { return searchSizeSteps.contains(step); });
+    const qsizetype searches = log.count("Find.ClearFormatting"); // none when Find is unreachable
+    QCOMPARE(log.count("Find.Execute(Replace:=2)"), qMax<qsizetype>(0, searches - withoutSearchSize));
 }
 
 void TestChangeFont::failedStart_laterStepsReportTheUnsetHandle()
@@ -310,13 +327,45 @@ void TestChangeFont::protectedDocument_isSkippedOncePerCondition()
     const QStringList conditions = {"If font is 11, make it 12", "If font is 12, make it 14",
                                     "If font is 14, make it 16"};
 
-    engine::ChangeFont(automation, dialogs, conditionalSettings(conditions), kSource, kTarget);
+    const engine::PassResult result =
+        engine::ChangeFont(automation, dialogs, conditionalSettings(conditions), kSource, kTarget);
 
     const QString message = QStringLiteral("report.docx is protected. \r\n\r\nPlease remove read-only protection");
     QCOMPARE(dialogs.messages(), (QStringList{message, message, message}));
+    QCOMPARE(result.fate, engine::PassResult::Fate::Protected);
+    QVERIFY(result.failures.isEmpty());
     QCOMPARE(automation.logOf("ActiveDocument.SaveAs"), QStringList());
     QCOMPARE(automation.logOf("Frames.Count"), QStringList());
     QCOMPARE(automation.logOf("Quit").size(), 3);
+}
+
+void TestChangeFont::saveRefusal_failsEverySaveAndLeavesTheTarget_data()
+{
+    QTest::addColumn<core::JobSettings>("settings");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("fixed") << fixedSettings() << QList<int>{176};
+    QTest::newRow("conditional: each condition's save")
+        << conditionalSettings({"If font is 11, make it 12", "If font is 12, make it 14"}) << QList<int>{406, 406};
+}
+
+void TestChangeFont::saveRefusal_failsEverySaveAndLeavesTheTarget()
+{
+    QFETCH(core::JobSettings, settings);
+    QFETCH(QList<int>, steps);
+    RecordingAutomation automation;
+    testsupport::ScriptedDialogs dialogs;
+    const QString refusal = QStringLiteral("already written in this run");
+
+    const engine::PassResult result = engine::ChangeFont(automation, dialogs, settings, kSource, kTarget, refusal);
+
+    QCOMPARE(reportedSteps(dialogs), steps);
+    QVERIFY(dialogs.messages()[0].startsWith(refusal + "\r\n"));
+    QCOMPARE(automation.logOf("ActiveDocument.SaveAs"), QStringList());
+    QCOMPARE(result.fate, engine::PassResult::Fate::NotSaved);
+    QCOMPARE(result.failures.size(), steps.size());
+    QCOMPARE(result.failures[0].description, refusal);
+    // Every condition opened the source: nothing of this run is in the target.
+    QCOMPARE(automation.logOf("Documents.Open(" + kTarget), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestChangeFont)

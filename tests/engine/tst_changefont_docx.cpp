@@ -58,6 +58,8 @@ private slots:
     void fixedMode();
     void conditionsChain_data();
     void conditionsChain();
+    void unreadableSearchSize_keepsEverySize_data();
+    void unreadableSearchSize_keepsEverySize();
     void protectedDocument_data();
     void protectedDocument();
 
@@ -122,6 +124,40 @@ void TestChangeFontDocx::fixedMode()
              expect(bodyAndHeaders, {kTimes, 22, ""}));
     QCOMPARE(testsupport::runFormats(target, "word/footer1.xml").value("foot"),
              expect(bodyAndHeaders, {kTimes, 24, ""}));
+}
+
+void TestChangeFontDocx::unreadableSearchSize_keepsEverySize_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("unit typed after the size") << "If font is 11pt, make it 16";
+    QTest::newRow("a word for the size") << "If font is eleven, make it 16";
+}
+
+// Without its search size a replace block would give every run the replacement size; the
+// block is skipped, so every size stays and the name still changes elsewhere.
+void TestChangeFontDocx::unreadableSearchSize_keepsEverySize()
+{
+    QFETCH(QString, condition);
+    QCOMPARE(writeSample(sampleDocument()), QString());
+    core::JobSettings settings = jobSettings(core::SizeMode::Conditional);
+    settings.sizeConditions = {condition};
+    settings.changeFontColor = false;
+    docx::NativeAutomation automation;
+    testsupport::ScriptedDialogs dialogs;
+
+    const engine::PassResult result = engine::ChangeFont(automation, dialogs, settings, m_source, m_source);
+
+    QList<int> steps;
+    for (const core::StepFailure& failure : result.failures) {
+        steps << failure.step;
+    }
+    // The search size of the body, the text box, the header and the footer.
+    QCOMPARE(steps, (QList<int>{210, 262, 316, 370}));
+    QCOMPARE(result.fate, engine::PassResult::Fate::Saved);
+    const auto body = testsupport::runFormats(m_source, "word/document.xml");
+    QCOMPARE(body.value("ten").halfPoints, 20);
+    QCOMPARE(body.value("eleven").halfPoints, 22);
+    QCOMPARE(testsupport::runFormats(m_source, "word/footer1.xml").value("foot").halfPoints, 24);
 }
 
 void TestChangeFontDocx::conditionsChain_data()

@@ -87,8 +87,10 @@ void TestSaveFaults::reportedAtTheSaveStep()
 
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains("\"" + target + "\" cannot be saved: " + reason + ". | in "), qPrintable(run.err));
-    QVERIFY2(run.err.contains(" at line 176 | "), qPrintable(run.err));
+    QVERIFY2(run.err.contains(source + ": step 176 in Word1.ChangeFont: \"" + target + "\" cannot be saved: " + reason +
+                              ".\n"),
+             qPrintable(run.err));
+    QVERIFY2(!run.err.contains("Please email"), qPrintable(run.err));
     QVERIFY(run.err.contains("] failed " + source));
     QCOMPARE(readFile(source), sourceBefore);
     QCOMPARE(filesIn(out), outBefore);

@@ -3,10 +3,13 @@
 #include "core/AppTitle.h"
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
+#include "engine/WordChecks.h"
 #include "job/AutomationEngine.h"
 #include "job/BatchRun.h"
+#include "job/OpenDocuments.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -58,7 +61,8 @@ public:
     explicit FakeEngine(FakeWindow& window) : m_window(window) {}
 
     bool stopForRunningWord = false;
-    QStringList changed; // "source -> target"
+    QStringList changed;  // "source -> target"
+    QStringList refusals; // the save refusal each document was given
     QList<core::JobSettings> settingsSeen;
     std::function<void(const QString& source)> whileChanging = [](const QString&) {};
 
@@ -67,12 +71,15 @@ public:
         m_window.log << QStringLiteral("check running word");
         return stopForRunningWord;
     }
-    void changeFont(const core::JobSettings& settings, const QString& source, const QString& target) override
+    engine::PassResult changeFont(const core::JobSettings& settings, const QString& source, const QString& target,
+                                  const QString& saveRefusal) override
     {
         m_window.log << QStringLiteral("change ") + source + QStringLiteral(" -> ") + target;
         changed << source + QStringLiteral(" -> ") + target;
+        refusals << saveRefusal;
         settingsSeen << settings;
         whileChanging(source);
+        return {saveRefusal.isEmpty() ? engine::PassResult::Fate::Saved : engine::PassResult::Fate::NotSaved, {}};
     }
 
 private:
@@ -102,7 +109,13 @@ private slots:
     void init();
     void refusals_data();
     void refusals();
-    void runningWord_answeredNo_endsSilentlyWithTheBarUntouched();
+    void runningWordProcessor_onlyWhereItMatters_answeredNoEndsSilently();
+    void documentsOpenElsewhere_areAskedAboutOnce_data();
+    void documentsOpenElsewhere_areAskedAboutOnce();
+    void lockFileNames_data();
+    void lockFileNames();
+    void sameTargetFromTwoSources_laterResultIsRefusedAtItsSave_data();
+    void sameTargetFromTwoSources_laterResultIsRefusedAtItsSave();
     void oneDocument_showsEachStepInOrder();
     void progress_data();
     void progress();
@@ -132,6 +145,7 @@ void TestBatchRun::init()
     m_window = FakeWindow();
     m_engine.stopForRunningWord = false;
     m_engine.changed.clear();
+    m_engine.refusals.clear();
     m_engine.settingsSeen.clear();
     m_engine.whileChanging = [](const QString&) {};
     m_dialogs.clear();
@@ -184,13 +198,140 @@ void TestBatchRun::refusals()
     QVERIFY(m_window.log.isEmpty()); // bar and pointer untouched
 }
 
-void TestBatchRun::runningWord_answeredNo_endsSilentlyWithTheBarUntouched()
+// Only where a back end drives the user's kind of word processor does a running one
+// matter; elsewhere the run never asks.
+void TestBatchRun::runningWordProcessor_onlyWhereItMatters_answeredNoEndsSilently()
 {
     m_window.list = PlainFileList(documents(2));
     m_engine.stopForRunningWord = true;
     run();
+    if (!engine::kRunningWordProcessorMatters) {
+        QVERIFY(!m_window.log.contains("check running word"));
+        QCOMPARE(m_engine.changed.size(), 2);
+        return;
+    }
     QCOMPARE(m_window.log, QStringList{"check running word"});
     QVERIFY(m_dialogs.messages().isEmpty());
+}
+
+void TestBatchRun::documentsOpenElsewhere_areAskedAboutOnce_data()
+{
+    QTest::addColumn<QStringList>("lockFiles");
+    QTest::addColumn<QStringList>("named"); // documents the question names; none: no question
+    QTest::addColumn<int>("answer");
+    const int yes = static_cast<int>(core::Answer::Yes);
+    const int no = static_cast<int>(core::Answer::No);
+    QTest::newRow("no lock file: no question") << QStringList{} << QStringList{} << no;
+    QTest::newRow("office suite lock, answered No")
+        << QStringList{".~lock.Report.docx#"} << QStringList{"Report.docx"} << no;
+    QTest::newRow("owner file of a long name, answered Yes")
+        << QStringList{"~$cument1.docx"} << QStringList{"Document1.docx"} << yes;
+    QTest::newRow("owner file of a short name, both named at once")
+        << QStringList{"~$a.docx", ".~lock.Report.docx#"} << QStringList{"a.docx", "Report.docx"} << no;
+    QTest::newRow("a lock folder is no lock file") << QStringList{"<dir>.~lock.a.docx#"} << QStringList{} << no;
+}
+
+void TestBatchRun::documentsOpenElsewhere_areAskedAboutOnce()
+{
+    QFETCH(QStringList, lockFiles);
+    QFETCH(QStringList, named);
+    QFETCH(int, answer);
+    QTemporaryDir docs;
+    QStringList sources;
+    for (const QString name : {"a.docx", "Report.docx", "Document1.docx"}) {
+        sources << native(docs.filePath(name));
+        QFile(docs.filePath(name)).open(QIODevice::WriteOnly);
+    }
+    for (QString lock : lockFiles) {
+        if (lock.startsWith("<dir>")) {
+            QVERIFY(QDir(docs.path()).mkdir(lock.mid(5)));
+        } else {
+            QVERIFY(QFile(docs.filePath(lock)).open(QIODevice::WriteOnly));
+        }
+    }
+    m_window.list = PlainFileList(sources + sources); // listed twice, named once
+    m_dialogs.queueAnswer(static_cast<core::Answer>(answer));
+
+    run();
+
+    if (named.isEmpty()) {
+        QCOMPARE(m_dialogs.messages(), QStringList{job::kDone});
+        return;
+    }
+    QStringList openPaths;
+    for (const QString& name : sources) {
+        if (named.contains(QFileInfo(name).fileName())) {
+            openPaths << name;
+        }
+    }
+    const QString question = job::openDocumentsQuestion(openPaths);
+    QCOMPARE(m_dialogs.shown()[0].text, question);
+    QCOMPARE(m_dialogs.shown()[0].buttons, core::Buttons::YesNo);
+    for (const QString& path : std::as_const(openPaths)) {
+        QVERIFY(question.contains(path));
+    }
+    if (static_cast<core::Answer>(answer) == core::Answer::Yes) {
+        QCOMPARE(m_engine.changed.size(), sources.size() * 2);
+        QCOMPARE(m_dialogs.messages().last(), QString(job::kDone));
+    } else {
+        QVERIFY(m_engine.changed.isEmpty());
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY(m_window.log.isEmpty());
+    }
+}
+
+void TestBatchRun::lockFileNames_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QStringList>("locks");
+    QTest::newRow("six characters: whole name") << "Abcdef.docx" << QStringList{".~lock.Abcdef.docx#", "~$Abcdef.docx"};
+    QTest::newRow("seven characters: first dropped")
+        << "Abcdefg.doc" << QStringList{".~lock.Abcdefg.doc#", "~$Abcdefg.doc", "~$bcdefg.doc"};
+    QTest::newRow("longer: first two dropped")
+        << "Document1.docx" << QStringList{".~lock.Document1.docx#", "~$Document1.docx", "~$cument1.docx"};
+}
+
+void TestBatchRun::lockFileNames()
+{
+    QFETCH(QString, document);
+    QFETCH(QStringList, locks);
+    QCOMPARE(job::lockFileNames(document), locks);
+}
+
+void TestBatchRun::sameTargetFromTwoSources_laterResultIsRefusedAtItsSave_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QList<bool>>("refused");
+    const QString a = native("/docs/a/Report.docx");
+    const QString b = native("/docs/b/Report.docx");
+    const QString other = native("/docs/b/Other.docx");
+    QTest::newRow("same name from two folders into one")
+        << QStringList{a, other, b} << false << QList<bool>{false, false, true};
+    QTest::newRow("the same source twice into one folder") << QStringList{a, a} << false << QList<bool>{false, false};
+    QTest::newRow("the same source twice in place") << QStringList{a, a} << true << QList<bool>{false, false};
+    QTest::newRow("same name in place: different targets") << QStringList{a, b} << true << QList<bool>{false, false};
+}
+
+void TestBatchRun::sameTargetFromTwoSources_laterResultIsRefusedAtItsSave()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(bool, inPlace);
+    QFETCH(QList<bool>, refused);
+    m_window.list = PlainFileList(sources);
+    if (inPlace) {
+        m_window.settings.saveMode = core::SaveMode::BesideOriginal;
+    }
+    run();
+    QCOMPARE(m_engine.refusals.size(), refused.size());
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        QCOMPARE(!m_engine.refusals[i].isEmpty(), refused[i]);
+    }
+    if (refused.last()) {
+        // Names the earlier source, so the user knows which two collide.
+        QVERIFY(m_engine.refusals.last().contains(sources.first()));
+        QVERIFY(m_engine.refusals.last().contains("choose another folder"));
+    }
 }
 
 void TestBatchRun::oneDocument_showsEachStepInOrder()
@@ -199,9 +340,20 @@ void TestBatchRun::oneDocument_showsEachStepInOrder()
     m_window.list = PlainFileList({source});
     run();
     const QString target = native(m_dir.path()) + kSep + "Report 1.docx";
-    QCOMPARE(m_window.log,
-             QStringList({"check running word", "busy", "value 100", "text Processing: Report 1.docx", "yield", "busy",
-                          "change " + source + " -> " + target, "busy", "normal", "value 0", "text Progress Bar"}));
+    QStringList expected = {"busy",
+                            "value 100",
+                            "text Processing: Report 1.docx",
+                            "yield",
+                            "busy",
+                            "change " + source + " -> " + target,
+                            "busy",
+                            "normal",
+                            "value 0",
+                            "text Progress Bar"};
+    if (engine::kRunningWordProcessorMatters) {
+        expected.prepend("check running word");
+    }
+    QCOMPARE(m_window.log, expected);
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
 }
 
@@ -357,7 +509,7 @@ void TestBatchRun::secondStartDuringARun_doesNothing()
     };
     batch.RunBatch();
     QCOMPARE(m_engine.changed.size(), 2);
-    QCOMPARE(m_window.log.count("check running word"), 1);
+    QCOMPARE(m_window.log.count("check running word"), engine::kRunningWordProcessorMatters ? 1 : 0);
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
     QVERIFY(!batch.isUnderWay());
 }
