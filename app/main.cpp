@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "core/Settings.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/backends/DocumentAutomation.h"
 
 #include <QApplication>
 
@@ -10,7 +10,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     app::QtDialogs dialogs;
     core::Settings settings;
-    docx::NativeAutomation automation;
+    // Lives as long as the window: an office started for a document ends with it.
+    backends::DocumentAutomation automation;
     app::Form1 window(dialogs, settings, automation);
     dialogs.setParentWindow(&window);
     window.Form_Load();

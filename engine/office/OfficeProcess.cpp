@@ -2,8 +2,11 @@
 
 #include "engine/word/WordApi.h"
 
+#include <rtl/digest.h>
+
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -52,11 +55,32 @@ std::string uniquePipeName()
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Where the office's UNO pipe puts its socket, named after the pipe.
-std::vector<std::string> pipeSocketPaths(const std::string& pipeName)
+// The office also opens a pipe of its own for single-instance requests, named after an
+// MD5 of its profile's URL (UTF-16, each byte in hexadecimal without padding).
+std::string singleInstancePipeName(const std::string& profileUrl)
 {
-    const std::string name = "OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipeName;
-    return {"/tmp/" + name, "/var/tmp/" + name, "/tmp/OSL_PIPE_" + pipeName};
+    const std::u16string url(profileUrl.begin(), profileUrl.end());
+    sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+    rtl_digest_MD5(url.data(), static_cast<sal_uInt32>(url.size() * sizeof(char16_t)), digest, sizeof digest);
+    std::string name = "SingleOfficeIPC_";
+    for (const sal_uInt8 byte : digest) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%x", byte);
+        name += hex;
+    }
+    return name;
+}
+
+// Where the office's pipes put their sockets, named after the pipes.
+std::vector<std::string> pipeSocketPaths(const std::string& pipeName, const std::string& profileUrl)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : {pipeName, singleInstancePipeName(profileUrl)}) {
+        const std::string socket = "OSL_PIPE_" + std::to_string(::getuid()) + "_" + name;
+        paths.push_back("/tmp/" + socket);
+        paths.push_back("/var/tmp/" + socket);
+    }
+    return paths;
 }
 
 } // namespace
@@ -168,7 +192,7 @@ void OfficeProcess::removeLeftovers() const
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_profile, ignored);
-    for (const std::string& socket : pipeSocketPaths(m_pipeName)) {
+    for (const std::string& socket : pipeSocketPaths(m_pipeName, "file://" + m_profile)) {
         std::filesystem::remove(socket, ignored);
     }
 }
