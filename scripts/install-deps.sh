@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
-    libreoffice-writer-nogui libreoffice-dev python3-uno antiword poppler-utils
+    libreoffice-writer-nogui libreoffice-dev python3-uno
 )
 
 missing=()

@@ -36,7 +36,7 @@ Reference<css::uno::XComponentContext> localContext()
     return context;
 }
 
-std::shared_ptr<OfficeSession> startSession(const std::string& program, std::chrono::seconds timeLimit)
+std::shared_ptr<OfficeSession> startSession(const std::string& program, const OfficeOptions& options)
 {
     Reference<css::uno::XComponentContext> local;
     try {
@@ -47,10 +47,10 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, std::chr
         fail("The connection to LibreOffice cannot be set up: " + fromUno(e.getMessage()) + ".");
     }
     auto session = std::make_shared<OfficeSession>();
-    session->timeLimit = timeLimit;
+    session->timeLimit = options.timeLimit;
     session->process = std::make_unique<OfficeProcess>(program);
     const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + options.startLimit;
     while (!session->context.is()) {
         try {
             session->context.set(resolver->resolve(toUno(session->process->connectString())), UNO_QUERY_THROW);
@@ -59,7 +59,7 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, std::chr
                 fail("LibreOffice ended while starting (" + program + ").");
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                fail("LibreOffice did not start within " + std::to_string(timeLimit.count()) + " seconds (" +
+                fail("LibreOffice did not start within " + std::to_string(options.startLimit.count()) + " seconds (" +
                      program + ").");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -114,7 +114,7 @@ std::shared_ptr<OfficeSession> OfficeAutomation::liveSession()
         if (!isExecutable(m_options.program)) {
             fail(kInstallHint);
         }
-        m_session = startSession(m_options.program, m_options.timeLimit);
+        m_session = startSession(m_options.program, m_options);
     }
     return m_session;
 }

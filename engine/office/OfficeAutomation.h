@@ -17,6 +17,8 @@ struct OfficeOptions {
     // How long one instance (one document, or one size condition of one) may take,
     // including starting the office when it is not running.
     std::chrono::seconds timeLimit{120};
+    // How long the office may take to start and answer on its pipe.
+    std::chrono::seconds startLimit{60};
 };
 
 // The office program as installed, or empty when LibreOffice is not installed.

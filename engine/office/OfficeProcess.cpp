@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -127,7 +128,21 @@ OfficeProcess::OfficeProcess(const std::string& program)
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &files, &attributes, argv.data(), environ);
+    // The office's own temporary files go inside the profile folder, and with it.
+    const std::string officeTemporary = m_profile + "/tmp";
+    std::filesystem::create_directory(officeTemporary);
+    std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, 7) != "TMPDIR=") {
+            environment.emplace_back(*variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &files, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
