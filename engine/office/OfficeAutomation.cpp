@@ -38,9 +38,9 @@ Reference<css::uno::XComponentContext> localContext()
 
 std::shared_ptr<OfficeSession> startSession(const std::string& program, const OfficeOptions& options)
 {
-    Reference<css::uno::XComponentContext> local;
+    Reference<css::bridge::XUnoUrlResolver> resolver;
     try {
-        local = localContext();
+        resolver = css::bridge::UnoUrlResolver::create(localContext());
     } catch (const css::uno::Exception& e) {
         fail("The connection to LibreOffice cannot be set up: " + fromUno(e.Message) + ".");
     } catch (const cppu::BootstrapException& e) {
@@ -49,7 +49,6 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, const Of
     auto session = std::make_shared<OfficeSession>();
     session->timeLimit = options.timeLimit;
     session->process = std::make_unique<OfficeProcess>(program);
-    const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const auto deadline = std::chrono::steady_clock::now() + options.startLimit;
     while (!session->context.is()) {
         try {

@@ -284,6 +284,19 @@ FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, con
     return info;
 }
 
+// Read rather than set and restored: umask() would change it for every thread meanwhile.
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 022;
+}
+
 float fontPointsOf(const std::string& text)
 {
     float points = 0;
@@ -431,10 +444,10 @@ void OfficeDocument::saveAs(const std::string& path)
     if (descriptor < 0) {
         fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
     }
+    TemporaryResult result(temporary);
+    // mkstemp makes the file private; a result gets the target's mode, or a new file's.
     struct stat existing {};
-    const mode_t umaskNow = ::umask(0);
-    ::umask(umaskNow);
-    ::fchmod(descriptor, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~umaskNow);
+    ::fchmod(descriptor, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~currentUmask());
     ::close(descriptor);
     try {
         m_application.call([&] {
@@ -442,13 +455,13 @@ void OfficeDocument::saveAs(const std::string& path)
             storable->storeToURL(fileUrl(temporary), properties({property("FilterName", Any(m_filter)),
                                                                  property("Overwrite", Any(true))}));
         });
-        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-            fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
-        }
     } catch (const word::Error& error) {
-        std::remove(temporary.c_str());
         fail("\"" + path + "\" cannot be saved: " + error.what());
     }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
+    }
+    result.release();
 }
 
 void OfficeDocument::close()
@@ -572,7 +585,7 @@ word::Document& OfficeApplication::open(const std::string& path)
         }
         fail("\"" + fileName + "\" cannot be opened: LibreOffice cannot read it.");
     }
-    m_document = std::make_unique<OfficeDocument>(*this, component, fileName, false);
+    m_document = call([&] { return std::make_unique<OfficeDocument>(*this, component, fileName, false); });
     if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
         m_document->close();
         m_document.reset();

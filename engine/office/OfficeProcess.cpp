@@ -32,6 +32,11 @@ std::set<OfficeProcess*>& registry()
     static std::set<OfficeProcess*> offices;
     return offices;
 }
+std::set<std::string>& temporaryResults()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
 
 std::string temporaryFolder()
 {
@@ -223,6 +228,30 @@ void endAllOffices()
         office->removeLeftovers();
     }
     registry().clear();
+    for (const std::string& path : temporaryResults()) {
+        std::remove(path.c_str());
+    }
+    temporaryResults().clear();
+}
+
+TemporaryResult::TemporaryResult(std::string path) : m_path(std::move(path))
+{
+    const std::lock_guard lock(registryMutex);
+    temporaryResults().insert(m_path);
+}
+
+TemporaryResult::~TemporaryResult()
+{
+    const std::lock_guard lock(registryMutex);
+    if (temporaryResults().erase(m_path) != 0) {
+        std::remove(m_path.c_str());
+    }
+}
+
+void TemporaryResult::release()
+{
+    const std::lock_guard lock(registryMutex);
+    temporaryResults().erase(m_path);
 }
 
 } // namespace office

@@ -35,7 +35,24 @@ private:
     std::string m_pipeName;
 };
 
-// Ends every office this process started, for a command line interrupted by a signal.
+// Ends every office this process started and removes the results they were writing,
+// for a process that ends on the spot (an interrupted command line, a closed window).
 void endAllOffices();
+
+// A result being written to a temporary file, removed by endAllOffices meanwhile.
+class TemporaryResult {
+public:
+    explicit TemporaryResult(std::string path);
+    ~TemporaryResult();
+    TemporaryResult(const TemporaryResult&) = delete;
+    TemporaryResult& operator=(const TemporaryResult&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The file has been renamed to its target: nothing to remove any more.
+    void release();
+
+private:
+    std::string m_path;
+};
 
 } // namespace office
