@@ -254,6 +254,8 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
     QVERIFY(QFile::copy(sample("rtf"), folder + "/first.rtf"));
     QVERIFY(QFile::copy(sample("rtf"), folder + "/second.rtf"));
     const core::JobSettings settings = jobSettings(core::SizeMode::Fixed, folder + "/out");
+    const QDir temporary(m_dir->filePath("tmp"));
+    const QStringList profilesBefore = temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     {
         office::OfficeOptions options;
         options.program = fake.toStdString();
@@ -269,7 +271,7 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
         QCOMPARE(second.outcome, cli::Outcome::Changed);
     }
     QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"second.rtf"});
-    QCOMPARE(QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), profilesBefore);
 }
 
 void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
