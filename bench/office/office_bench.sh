@@ -28,7 +28,7 @@ done
 for tool in soffice python3 cmake; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
-python3 -c 'import uno' 2>/dev/null || { echo "needs python3-uno" >&2; exit 1; }
+/usr/bin/python3 -c "import uno" 2>/dev/null || { echo "needs python3-uno" >&2; exit 1; }
 
 if [ -z "$cli" ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -48,15 +48,15 @@ per_document_ms() { python3 -c "print(f'{($2 - $1) * 1000 / $3:.1f}')"; }
 
 mkdir -p "$work/out-marrowby" "$work/out-batch" "$work/out-per-doc"
 start=$(seconds)
-"$cli" --jobs 1 --font Arial --size 12 --color FF0000 --out "$work/out-marrowby" "${docs[@]}" >/dev/null 2>&1
+"$cli" --yes --jobs 1 --font Arial --size 12 --color FF0000 --out "$work/out-marrowby" "${docs[@]}" >/dev/null 2>&1
 marrowby=$(per_document_ms "$start" "$(seconds)" "$count")
 
 start=$(seconds)
-python3 "$here/bench/anchors/office_fonts.py" --mode batch --font Arial --size 12 --color FF0000 \
+/usr/bin/python3 "$here/bench/anchors/office_fonts.py" --mode batch --font Arial --size 12 --color FF0000 \
     --out "$work/out-batch" "${docs[@]}" >/dev/null
 batch=$(per_document_ms "$start" "$(seconds)" "$count")
 
-per_doc=$(python3 "$here/bench/anchors/office_fonts.py" --mode per-document --font Arial --size 12 \
+per_doc=$(/usr/bin/python3 "$here/bench/anchors/office_fonts.py" --mode per-document --font Arial --size 12 \
     --color FF0000 --out "$work/out-per-doc" "${docs[@]}" |
     python3 -c 'import sys,statistics; print(f"{statistics.median(float(l.split(chr(9))[1]) for l in sys.stdin) * 1000:.1f}")')
 

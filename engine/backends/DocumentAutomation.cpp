@@ -101,8 +101,11 @@ std::unique_ptr<word::Application> DocumentAutomation::start()
     return std::make_unique<PickingApplication>(*this);
 }
 
+// Asked before each run: the office of the previous run ends here, so that a run has an
+// office of its own and ours is never taken for the user's.
 std::string DocumentAutomation::runningWordProcessor()
 {
+    m_office.end();
     return m_native.runningWordProcessor();
 }
 

@@ -21,7 +21,7 @@ public:
 
     EngineChoice choice() const { return m_choice; }
     word::Automation& native() { return m_native; }
-    word::Automation& office() { return m_office; }
+    office::OfficeAutomation& office() { return m_office; }
 
 private:
     EngineChoice m_choice;

@@ -118,6 +118,15 @@ std::shared_ptr<OfficeSession> OfficeAutomation::liveSession()
     return m_session;
 }
 
+void OfficeAutomation::end()
+{
+    std::shared_ptr<OfficeSession> ending;
+    {
+        const std::lock_guard lock(m_mutex);
+        ending = std::move(m_session);
+    }
+}
+
 std::unique_ptr<word::Application> OfficeAutomation::start()
 {
     return std::make_unique<OfficeApplication>(liveSession());

@@ -35,6 +35,8 @@ public:
     std::unique_ptr<word::Application> start() override;
     // Documents are opened in an office of our own, so one the user runs is no concern.
     std::string runningWordProcessor() override { return {}; }
+    // Ends the office now, if one runs; the next start() starts another.
+    void end();
 
 private:
     std::shared_ptr<OfficeSession> liveSession();
