@@ -3,6 +3,7 @@
 // The UNO headers and the few conversions every file of the office back end needs.
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -48,19 +49,20 @@ inline Sequence<css::beans::PropertyValue> properties(std::initializer_list<css:
     return Sequence<css::beans::PropertyValue>(items.begin(), static_cast<sal_Int32>(items.size()));
 }
 
-// A property's value, or `fallback` where the object has no such property.
+// A property's value, or `fallback` where the object has no such property. One call to
+// the office: every call is a round trip over the pipe, and text has many portions.
 template <typename T>
 T propertyOr(const Reference<css::beans::XPropertySet>& object, const char* name, T fallback)
 {
     if (!object.is()) {
         return fallback;
     }
-    const OUString key = OUString::createFromAscii(name);
-    if (!object->getPropertySetInfo()->hasPropertyByName(key)) {
+    T value = fallback;
+    try {
+        object->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    } catch (const css::beans::UnknownPropertyException&) {
         return fallback;
     }
-    T value = fallback;
-    object->getPropertyValue(key) >>= value;
     return value;
 }
 
