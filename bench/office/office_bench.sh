@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build="$here/build-bench"
-work="$(mktemp -d -t marrowby-office-bench-XXXXXX)"
+work=""
 set_name=small
 cli=""
 while (($#)); do
@@ -25,6 +25,7 @@ while (($#)); do
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
+[ -n "$work" ] || work="$(mktemp -d -t marrowby-office-bench-XXXXXX)"
 for tool in soffice python3 cmake; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
