@@ -59,10 +59,7 @@ public:
         return m_current->open(path);
     }
 
-    word::Document& activeDocument() override
-    {
-        return m_encrypted ? *m_encrypted : m_current->activeDocument();
-    }
+    word::Document& activeDocument() override { return m_encrypted ? *m_encrypted : m_current->activeDocument(); }
     word::Selection& selection() override { return m_current->selection(); }
     std::string viewType() override { return m_current->viewType(); }
     void setViewType(std::int32_t type) override { m_current->setViewType(type); }

@@ -6,10 +6,9 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
-
 #include <cstdlib>
 #include <filesystem>
+#include <rtl/bootstrap.hxx>
 #include <thread>
 #include <unistd.h>
 

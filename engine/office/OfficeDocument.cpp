@@ -1,5 +1,9 @@
 #include "engine/office/OfficeDocument.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <com/sun/star/awt/CharSet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -20,18 +24,13 @@
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/implbase1.hxx>
-#include <osl/file.hxx>
-#include <rtl/ref.hxx>
-
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <condition_variable>
+#include <cppuhelper/implbase1.hxx>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <osl/file.hxx>
+#include <rtl/ref.hxx>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,8 +95,8 @@ private:
 // them into different characters, so they keep their name.
 bool isSymbolFont(const Reference<XPropertySet>& portion)
 {
-    static const char* const symbolFonts[] = {"symbol",    "wingdings", "wingdings 2", "wingdings 3", "webdings",
-                                              "marlett",   "mt extra",  "opensymbol"};
+    static const char* const symbolFonts[] = {"symbol",   "wingdings", "wingdings 2", "wingdings 3",
+                                              "webdings", "marlett",   "mt extra",    "opensymbol"};
     if (propertyOr<sal_Int16>(portion, "CharFontCharSet", 0) == css::awt::CharSet::SYMBOL) {
         return true;
     }
@@ -134,8 +133,7 @@ void applyToPortion(const Reference<XPropertySet>& portion, const FontChange& ch
     if (change.height) {
         portion->setPropertyValue("CharHeight", Any(*change.height));
         portion->setPropertyValue("CharHeightAsian", Any(*change.height));
-        if (!change.fromHeight ||
-            sameHeight(propertyOr<float>(portion, "CharHeightComplex", 0), *change.fromHeight)) {
+        if (!change.fromHeight || sameHeight(propertyOr<float>(portion, "CharHeightComplex", 0), *change.fromHeight)) {
             portion->setPropertyValue("CharHeightComplex", Any(*change.height));
         }
     }
@@ -426,7 +424,8 @@ std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const Select
         if (selection.shape < 1 || selection.shape > shapes->getCount()) {
             return {};
         }
-        const auto text = shapeText(Reference<css::drawing::XShape>(shapes->getByIndex(selection.shape - 1), UNO_QUERY));
+        const auto text =
+            shapeText(Reference<css::drawing::XShape>(shapes->getByIndex(selection.shape - 1), UNO_QUERY));
         return text.is() ? std::vector{text} : std::vector<Reference<css::text::XText>>{};
     }
     }
@@ -452,8 +451,8 @@ void OfficeDocument::saveAs(const std::string& path)
     try {
         m_application.call([&] {
             const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
-            storable->storeToURL(fileUrl(temporary), properties({property("FilterName", Any(m_filter)),
-                                                                 property("Overwrite", Any(true))}));
+            storable->storeToURL(fileUrl(temporary),
+                                 properties({property("FilterName", Any(m_filter)), property("Overwrite", Any(true))}));
         });
     } catch (const word::Error& error) {
         fail("\"" + path + "\" cannot be saved: " + error.what());
@@ -573,10 +572,11 @@ word::Document& OfficeApplication::open(const std::string& path)
     const Reference<css::lang::XComponent> component = call([&] {
         return m_session->desktop->loadComponentFromURL(
             fileUrl(path), "_blank", 0,
-            properties({property("Hidden", Any(true)),
-                        property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-                        property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                        property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
+            properties(
+                {property("Hidden", Any(true)),
+                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                 property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
     });
     if (!component.is()) {
         if (handler->askedForPassword()) {

@@ -7,11 +7,10 @@
 #include "engine/office/Uno.h"
 #include "engine/word/WordApi.h"
 
-#include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/text/XText.hpp>
-
 #include <atomic>
 #include <chrono>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,8 +161,7 @@ public:
     // Applies a change to every text portion of the selected story.
     void applyToStory(const FontChange& change);
     // Runs an operation on the office, turning its failures into word::Error.
-    template <typename Operation>
-    auto call(Operation operation) -> decltype(operation());
+    template <typename Operation> auto call(Operation operation) -> decltype(operation());
 
 private:
     [[noreturn]] void failFromOffice(const std::string& what);
@@ -176,8 +174,7 @@ private:
     int m_viewType = word::wdPrintView;
 };
 
-template <typename Operation>
-auto OfficeApplication::call(Operation operation) -> decltype(operation())
+template <typename Operation> auto OfficeApplication::call(Operation operation) -> decltype(operation())
 {
     try {
         return operation();

@@ -2,8 +2,6 @@
 
 #include "engine/word/WordApi.h"
 
-#include <rtl/digest.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <rtl/digest.h>
 #include <set>
 #include <spawn.h>
 #include <string_view>
@@ -91,8 +90,7 @@ std::vector<std::string> pipeSocketPaths(const std::string& pipeName, const std:
 
 } // namespace
 
-OfficeProcess::OfficeProcess(const std::string& program)
-    : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
+OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
 {
     const std::vector<std::string> arguments = {
         program,

@@ -11,20 +11,19 @@
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/uno/XComponentContext.hpp>
-#include <rtl/ustring.hxx>
-
 #include <initializer_list>
+#include <rtl/ustring.hxx>
 #include <string>
 
 namespace office {
 
 namespace css = com::sun::star;
-using rtl::OUString;
 using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
 
 inline OUString toUno(const std::string& text)
 {
@@ -51,8 +50,7 @@ inline Sequence<css::beans::PropertyValue> properties(std::initializer_list<css:
 
 // A property's value, or `fallback` where the object has no such property. One call to
 // the office: every call is a round trip over the pipe, and text has many portions.
-template <typename T>
-T propertyOr(const Reference<css::beans::XPropertySet>& object, const char* name, T fallback)
+template <typename T> T propertyOr(const Reference<css::beans::XPropertySet>& object, const char* name, T fallback)
 {
     if (!object.is()) {
         return fallback;

@@ -71,10 +71,9 @@ void TestBackEndPicker::pick_data()
                                        << office << false << "";
     QTest::newRow("OpenDocument text template")
         << openDocumentPackage("application/vnd.oasis.opendocument.text-template") << Auto << office << false << "";
-    QTest::newRow("Word 2003 XML")
-        << QByteArray("<?xml version=\"1.0\"?>\n<w:wordDocument "
-                      "xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>")
-        << Auto << office << false << "";
+    QTest::newRow("Word 2003 XML") << QByteArray("<?xml version=\"1.0\"?>\n<w:wordDocument "
+                                                 "xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>")
+                                   << Auto << office << false << "";
     QTest::newRow("flat OpenDocument")
         << QByteArray("<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>") << Auto
         << office << false << "";

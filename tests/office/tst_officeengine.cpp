@@ -233,8 +233,10 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails_data()
 {
     QTest::addColumn<QString>("misbehaviour");
     QTest::addColumn<QString>("message");
-    QTest::newRow("hangs") << "exec sleep 600" << "LibreOffice did not start within 20 seconds";
-    QTest::newRow("dies") << "exit 3" << "LibreOffice ended while starting";
+    QTest::newRow("hangs") << "exec sleep 600"
+                           << "LibreOffice did not start within 20 seconds";
+    QTest::newRow("dies") << "exit 3"
+                          << "LibreOffice ended while starting";
 }
 
 // The first office started misbehaves; the next one is the real office.
@@ -284,9 +286,9 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     const auto isProtected = cli::Outcome::Protected;
     const QString protection = " is protected. ";
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
-    for (const char* name : {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc",
-                             "phpword-docCzech.doc", "poi-page-break-before.doc", "poi-TestChineseProperties.doc",
-                             "tika-testWORDML_tableInsideParagraph.doc"}) {
+    for (const char* name :
+         {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
+          "poi-page-break-before.doc", "poi-TestChineseProperties.doc", "tika-testWORDML_tableInsideParagraph.doc"}) {
         QTest::newRow(name) << name << changed << "";
     }
     for (const char* name : {"msoffcrypto-rc4cryptoapi_password.doc", "poi-password_tika_binaryrc4.doc",
