@@ -63,6 +63,7 @@ public:
     Form1(core::Dialogs& dialogs, core::Settings& settings, word::Automation& automation, QWidget* parent = nullptr);
 
     void setSurroundings(Surroundings surroundings) { m_surroundings = std::move(surroundings); }
+    const Surroundings& surroundings() const { return m_surroundings; }
 
     // Start-up, before the window is shown: skin and hand pointer, the samples record,
     // caption and icon, list columns, font names and sizes, the stored settings, and

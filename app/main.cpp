@@ -2,7 +2,8 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "core/Settings.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/backends/DocumentAutomation.h"
+#include "engine/office/OfficeProcess.h"
 #include "filelist/PathHelpers.h"
 
 #include <QApplication>
@@ -39,8 +40,16 @@ int main(int argc, char* argv[])
     const QStringList paths = pathsFromCommandLine(application);
     app::QtDialogs dialogs;
     core::Settings settings;
-    docx::NativeAutomation automation;
+    // Lives as long as the window: an office started for a document ends with it.
+    backends::DocumentAutomation automation;
     app::Form1 window(dialogs, settings, automation);
+    // Closing the window ends the process on the spot; the offices it started go first.
+    app::Surroundings surroundings = window.surroundings();
+    surroundings.endProcess = [] {
+        office::endAllOffices();
+        app::endProcessNow();
+    };
+    window.setSurroundings(surroundings);
     dialogs.setParentWindow(&window);
     window.Form_Load();
     window.show();

@@ -3,7 +3,7 @@
 #include "cli/ReportLog.h"
 #include "core/Guard.h"
 #include "engine/ChangeFont.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/backends/DocumentAutomation.h"
 #include "job/BatchRun.h"
 #include "job/RunTargets.h"
 
@@ -140,14 +140,15 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
 }
 
 void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
-              const std::function<void(int index, const DocumentResult& result)>& finished)
+              const std::function<void(int index, const DocumentResult& result)>& finished,
+              backends::EngineChoice engine)
 {
     const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
     job::RunTargets targets;
     Completions completions;
     auto work = [&] {
-        docx::NativeAutomation automation;
+        backends::DocumentAutomation automation(engine);
         for (qsizetype g = nextGroup++; g < groups.size(); g = nextGroup++) {
             for (const int index : groups[g]) {
                 try {

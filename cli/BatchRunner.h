@@ -2,6 +2,7 @@
 
 #include "cli/DocumentList.h"
 #include "core/JobSettings.h"
+#include "engine/backends/BackEndPicker.h"
 #include "engine/word/WordApi.h"
 
 #include <QList>
@@ -38,8 +39,10 @@ DocumentResult processDocument(word::Automation& automation, const core::JobSett
 QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings);
 
 // Runs every document with `workers` threads, each with an automation instance of its
-// own. `finished` is called on the calling thread once per document as it completes.
+// own (and so an office of its own, when documents need one). `finished` is called on
+// the calling thread once per document as it completes.
 void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
-              const std::function<void(int index, const DocumentResult& result)>& finished);
+              const std::function<void(int index, const DocumentResult& result)>& finished,
+              backends::EngineChoice engine = backends::EngineChoice::Auto);
 
 } // namespace cli

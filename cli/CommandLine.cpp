@@ -75,6 +75,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""));
     app.add_flag("--yes,-y", options.yes, "Go on when listed documents are open in another program");
+    std::string engine = "auto";
+    app.add_option("--engine", engine,
+                   "Back end: auto (Office Open XML natively, other formats through LibreOffice), native, office")
+        ->type_name("auto|native|office")
+        ->check(CLI::IsMember({"auto", "native", "office"}).description(""));
 
     try {
         app.parse(argc, argv);
@@ -89,6 +94,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         options.paths << QFile::decodeName(QByteArray::fromStdString(path));
     }
     options.extension = QString::fromLocal8Bit(extension);
+    backends::parseEngineChoice(engine, options.engine);
     if (*font) {
         options.fontName = QString::fromLocal8Bit(fontName);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backends/BackEndPicker.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +23,7 @@ struct Options {
     bool list = false;
     bool yes = false;
     int jobs = 1;
+    backends::EngineChoice engine = backends::EngineChoice::Auto;
 };
 
 // Exit statuses of the program.

@@ -1,6 +1,7 @@
 #include "cli/BatchRunner.h"
 #include "cli/CommandLine.h"
 #include "cli/DocumentList.h"
+#include "cli/Interruption.h"
 #include "cli/JobOptions.h"
 #include "cli/Progress.h"
 #include "cli/ReportLog.h"
@@ -108,6 +109,7 @@ bool stopForOpenDocuments(const QList<cli::Document>& documents, bool yes)
 
 int main(int argc, char** argv)
 {
+    cli::endOfficesWhenInterrupted();
     // Takes the user's locale for numbers, as the window does.
     QCoreApplication application(argc, argv);
     const cli::ParsedCommandLine parsed = cli::parseCommandLine(argc, argv);
@@ -141,8 +143,9 @@ int main(int argc, char** argv)
     }
 
     cli::Progress progress(list.documents, stderr, ::isatty(::fileno(stderr)) == 1);
-    cli::runBatch(list.documents, job, options.jobs,
-                  [&](int index, const cli::DocumentResult& result) { progress.finished(index, result); });
+    cli::runBatch(
+        list.documents, job, options.jobs,
+        [&](int index, const cli::DocumentResult& result) { progress.finished(index, result); }, options.engine);
     progress.finish();
     return progress.exitStatus();
 }

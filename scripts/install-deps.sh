@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file desktop-file-utils appstream man-db
+    libreoffice-writer-nogui libreoffice-dev python3-uno
 )
 
 missing=()

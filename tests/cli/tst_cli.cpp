@@ -166,8 +166,9 @@ void TestCli::exitStatusAndReports_data()
     QTest::newRow("a damaged document fails, reported once with its path")
         << (change + QStringList{"good.docx", "bad.docx"}) << 1
         << QStringList{"[1/2] changed {good}",
-                       "{bad}: step 104 in Word1.ChangeFont: \"bad.docx\" cannot be opened: it is not an Office "
-                       "Open XML package (not a zip file).",
+                       "{bad}: step 104 in Word1.ChangeFont: \"bad.docx\" cannot be opened: it is not a "
+                       "word-processing document (neither Office Open XML, Word, RTF, OpenDocument text nor Word 2003 "
+                       "XML).",
                        "[2/2] failed {bad}", "1 changed, 1 failed, 0 protected, 0 skipped"};
     QTest::newRow("a protected document is left alone")
         << (change + QStringList{"locked.docx"}) << 1
@@ -202,6 +203,8 @@ void TestCli::exitStatusAndReports_data()
     QTest::newRow("unknown part") << QStringList{"--size", "9", "--parts", "body,margin", "--out", "out", "good.docx"}
                                   << 2 << usage;
     QTest::newRow("jobs zero") << QStringList{"--size", "9", "--jobs", "0", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("unknown engine") << QStringList{"--size", "9", "--engine", "word", "--out", "out", "good.docx"} << 2
+                                    << usage;
     QTest::newRow("output folder missing")
         << QStringList{"--size", "9", "--out", "nowhere", "good.docx"} << 2
         << QStringList{"Folder does not exist. Please select another folder.", usage[0]};

@@ -1,0 +1,109 @@
+#include "engine/backends/DocumentAutomation.h"
+
+#include <filesystem>
+
+namespace backends {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& description)
+{
+    throw word::Error(description);
+}
+
+// A document encrypted with a password: nothing can read it, and the pass shows the
+// protection message for it and saves nothing.
+class EncryptedDocument : public word::Document {
+public:
+    explicit EncryptedDocument(std::string name) : m_name(std::move(name)) {}
+    int protectionType() override { return word::wdAllowOnlyReading; }
+    void unprotect() override {}
+    std::string name() override { return m_name; }
+    int framesCount() override { return 0; }
+    std::unique_ptr<word::Frame> frame(std::int16_t) override { fail("The document is encrypted."); }
+    int shapesCount() override { return 0; }
+    std::unique_ptr<word::Shape> shape(std::int32_t) override { fail("The document is encrypted."); }
+    void saveAs(const std::string&) override { fail("The document is encrypted."); }
+
+private:
+    std::string m_name;
+};
+
+// An instance that becomes the chosen back end's instance when it opens a document.
+// Until then the native engine answers (it starts at no cost).
+class PickingApplication : public word::Application {
+public:
+    explicit PickingApplication(DocumentAutomation& automation)
+        : m_automation(automation), m_current(automation.native().start())
+    {
+    }
+
+    word::Document& open(const std::string& path) override
+    {
+        const BackEndPick pick = pickBackEndForFile(path, m_automation.choice());
+        const std::string name = std::filesystem::path(path).filename().string();
+        switch (pick.backEnd) {
+        case BackEndPick::BackEnd::Refused:
+            if (pick.encrypted) {
+                m_encrypted = std::make_unique<EncryptedDocument>(name);
+                return *m_encrypted;
+            }
+            fail("\"" + name + "\" cannot be opened: " + pick.reason + ".");
+        case BackEndPick::BackEnd::Office:
+            switchTo(m_automation.office());
+            break;
+        case BackEndPick::BackEnd::Native:
+            switchTo(m_automation.native());
+            break;
+        }
+        return m_current->open(path);
+    }
+
+    word::Document& activeDocument() override { return m_encrypted ? *m_encrypted : m_current->activeDocument(); }
+    word::Selection& selection() override { return m_current->selection(); }
+    std::string viewType() override { return m_current->viewType(); }
+    void setViewType(std::int32_t type) override { m_current->setViewType(type); }
+    void setViewType(const std::string& type) override { m_current->setViewType(type); }
+    void setSeekView(std::int32_t view) override { m_current->setSeekView(view); }
+    void setDisplayAlerts(bool value) override { m_current->setDisplayAlerts(value); }
+    std::vector<std::string> fontNames() override { return m_current->fontNames(); }
+    void quit() override { m_current->quit(); }
+
+private:
+    void switchTo(word::Automation& backEnd)
+    {
+        if (&backEnd == &m_automation.native() && m_isNative) {
+            return;
+        }
+        m_current->quit();
+        m_current = backEnd.start();
+        m_isNative = &backEnd == &m_automation.native();
+    }
+
+    DocumentAutomation& m_automation;
+    std::unique_ptr<word::Application> m_current;
+    std::unique_ptr<EncryptedDocument> m_encrypted;
+    bool m_isNative = true;
+};
+
+} // namespace
+
+DocumentAutomation::DocumentAutomation(EngineChoice choice, office::OfficeOptions officeOptions)
+    : m_choice(choice), m_office(std::move(officeOptions))
+{
+}
+
+std::unique_ptr<word::Application> DocumentAutomation::start()
+{
+    return std::make_unique<PickingApplication>(*this);
+}
+
+// Asked before each run: the office of the previous run ends here, so that a run has an
+// office of its own and ours is never taken for the user's.
+std::string DocumentAutomation::runningWordProcessor()
+{
+    m_office.end();
+    return m_native.runningWordProcessor();
+}
+
+} // namespace backends

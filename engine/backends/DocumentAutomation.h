@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/backends/BackEndPicker.h"
+#include "engine/docx/NativeAutomation.h"
+#include "engine/office/OfficeAutomation.h"
+#include "engine/word/WordApi.h"
+
+#include <memory>
+
+namespace backends {
+
+// The word-processor operations for any document: each instance hands the document it
+// opens to the back end pickBackEnd chooses for it. The office, when a document needs
+// it, is started once and kept until this object ends (one per run, or per worker).
+class DocumentAutomation : public word::Automation {
+public:
+    explicit DocumentAutomation(EngineChoice choice = EngineChoice::Auto, office::OfficeOptions officeOptions = {});
+
+    std::unique_ptr<word::Application> start() override;
+    std::string runningWordProcessor() override;
+
+    EngineChoice choice() const { return m_choice; }
+    word::Automation& native() { return m_native; }
+    office::OfficeAutomation& office() { return m_office; }
+
+private:
+    EngineChoice m_choice;
+    docx::NativeAutomation m_native;
+    office::OfficeAutomation m_office;
+};
+
+} // namespace backends

@@ -1,0 +1,669 @@
+#include "engine/office/OfficeDocument.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <com/sun/star/awt/CharSet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyle.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFrame.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <condition_variable>
+#include <cppuhelper/implbase1.hxx>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <osl/file.hxx>
+#include <rtl/ref.hxx>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace office {
+
+namespace {
+
+using css::beans::XPropertySet;
+using css::container::XEnumerationAccess;
+
+constexpr std::int32_t wdColorAutomatic = -16777216;
+constexpr std::int32_t officeAutomaticColor = -1;
+constexpr float minFontPoints = 1;
+constexpr float maxFontPoints = 1638;
+constexpr sal_Int32 filterCanExport = 0x2;
+
+[[noreturn]] void fail(const std::string& description)
+{
+    throw word::Error(description);
+}
+
+std::string baseName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+OUString fileUrl(const std::string& path)
+{
+    OUString url;
+    const std::string absolute = std::filesystem::absolute(path).string();
+    if (osl::FileBase::getFileURLFromSystemPath(toUno(absolute), url) != osl::FileBase::E_None) {
+        fail("\"" + path + "\" is not a path the office can use.");
+    }
+    return url;
+}
+
+// Answers every question the office asks while loading with "cancel", so that loading
+// never waits for a person; a password question marks the document as encrypted.
+class Unattended : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
+    {
+        css::task::PasswordRequest passwordRequest;
+        if (request->getRequest() >>= passwordRequest) {
+            m_askedForPassword = true;
+        }
+        for (const auto& continuation : request->getContinuations()) {
+            const Reference<css::task::XInteractionAbort> abort(continuation, UNO_QUERY);
+            if (abort.is()) {
+                abort->select();
+                return;
+            }
+        }
+    }
+    bool askedForPassword() const { return m_askedForPassword; }
+
+private:
+    bool m_askedForPassword = false;
+};
+
+// Symbol fonts map their characters to pictures, not letters: another font would turn
+// them into different characters, so they keep their name.
+bool isSymbolFont(const Reference<XPropertySet>& portion)
+{
+    static const char* const symbolFonts[] = {"symbol",   "wingdings", "wingdings 2", "wingdings 3",
+                                              "webdings", "marlett",   "mt extra",    "opensymbol"};
+    if (propertyOr<sal_Int16>(portion, "CharFontCharSet", 0) == css::awt::CharSet::SYMBOL) {
+        return true;
+    }
+    std::string name = fromUno(propertyOr<OUString>(portion, "CharFontName", OUString()));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::find(std::begin(symbolFonts), std::end(symbolFonts), name) != std::end(symbolFonts);
+}
+
+bool sameHeight(float a, float b)
+{
+    return std::fabs(a - b) < 0.01F;
+}
+
+// Word's colour 0x00BBGGRR as the office's 0x00RRGGBB.
+sal_Int32 officeColor(std::int32_t bgr)
+{
+    if (bgr == wdColorAutomatic) {
+        return officeAutomaticColor;
+    }
+    const auto value = static_cast<std::uint32_t>(bgr);
+    return static_cast<sal_Int32>(((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
+}
+
+void applyToPortion(const Reference<XPropertySet>& portion, const FontChange& change)
+{
+    if (change.fromHeight && !sameHeight(propertyOr<float>(portion, "CharHeight", 0), *change.fromHeight)) {
+        return;
+    }
+    // Only the Latin (Western) slot gets the new name; East Asian and complex-script
+    // text keeps the fonts that can show it.
+    if (change.name && !isSymbolFont(portion)) {
+        portion->setPropertyValue("CharFontName", Any(toUno(*change.name)));
+    }
+    if (change.height) {
+        portion->setPropertyValue("CharHeight", Any(*change.height));
+        portion->setPropertyValue("CharHeightAsian", Any(*change.height));
+        if (!change.fromHeight || sameHeight(propertyOr<float>(portion, "CharHeightComplex", 0), *change.fromHeight)) {
+            portion->setPropertyValue("CharHeightComplex", Any(*change.height));
+        }
+    }
+    if (change.color) {
+        portion->setPropertyValue("CharColor", Any(officeColor(*change.color)));
+    }
+}
+
+// Every paragraph of a text and of the tables in it, with a work list rather than
+// recursion so that deeply nested tables cannot exhaust the stack.
+void applyToText(const Reference<css::text::XText>& text, const FontChange& change)
+{
+    std::vector<Reference<css::text::XText>> pending{text};
+    while (!pending.empty()) {
+        const Reference<XEnumerationAccess> paragraphs(pending.back(), UNO_QUERY);
+        pending.pop_back();
+        if (!paragraphs.is()) {
+            continue;
+        }
+        const auto each = paragraphs->createEnumeration();
+        while (each->hasMoreElements()) {
+            const Any element = each->nextElement();
+            if (const Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
+                for (const OUString& cell : table->getCellNames()) {
+                    pending.emplace_back(table->getCellByName(cell), UNO_QUERY);
+                }
+                continue;
+            }
+            const Reference<XEnumerationAccess> portions(element, UNO_QUERY);
+            bool hadText = false;
+            if (portions.is()) {
+                const auto portion = portions->createEnumeration();
+                while (portion->hasMoreElements()) {
+                    const Reference<XPropertySet> properties(portion->nextElement(), UNO_QUERY);
+                    if (propertyOr<OUString>(properties, "TextPortionType", OUString()) == "Text") {
+                        applyToPortion(properties, change);
+                        hadText = true;
+                    }
+                }
+            }
+            // An empty paragraph still has a mark whose font Word would change.
+            if (!hadText) {
+                if (const Reference<XPropertySet> paragraph(element, UNO_QUERY); paragraph.is()) {
+                    applyToPortion(paragraph, change);
+                }
+            }
+        }
+    }
+}
+
+std::vector<Reference<XPropertySet>> pageStylesInUse(const Reference<css::lang::XComponent>& component)
+{
+    const Reference<css::style::XStyleFamiliesSupplier> families(component, UNO_QUERY_THROW);
+    const Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
+                                                            UNO_QUERY_THROW);
+    std::vector<Reference<XPropertySet>> result;
+    for (const OUString& name : pageStyles->getElementNames()) {
+        const Reference<css::style::XStyle> style(pageStyles->getByName(name), UNO_QUERY);
+        if (style.is() && style->isInUse()) {
+            result.emplace_back(style, UNO_QUERY);
+        }
+    }
+    return result;
+}
+
+Reference<css::container::XIndexAccess> drawPage(const Reference<css::lang::XComponent>& component)
+{
+    const Reference<css::drawing::XDrawPageSupplier> supplier(component, UNO_QUERY_THROW);
+    // Marked deprecated, yet a text document offers its one draw page only this way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+}
+
+// A shape's type as Word numbers it: frames and drawing shapes that hold text are text
+// boxes, groups and pictures are what they are, anything else a plain shape.
+int shapeType(const Reference<css::drawing::XShape>& shape)
+{
+    const Reference<css::lang::XServiceInfo> info(shape, UNO_QUERY);
+    if (Reference<css::text::XTextFrame>(shape, UNO_QUERY).is()) {
+        return word::msoTextBox;
+    }
+    if (info.is() && info->supportsService("com.sun.star.drawing.GroupShape")) {
+        return word::msoGroup;
+    }
+    if (info.is() && (info->supportsService("com.sun.star.text.TextGraphicObject") ||
+                      info->supportsService("com.sun.star.drawing.GraphicObjectShape"))) {
+        return word::msoPicture;
+    }
+    const Reference<css::text::XText> text(shape, UNO_QUERY);
+    if (text.is() && !text->getString().isEmpty()) {
+        return word::msoTextBox;
+    }
+    return word::msoAutoShape;
+}
+
+Reference<css::text::XText> shapeText(const Reference<css::drawing::XShape>& shape)
+{
+    if (const Reference<css::text::XTextFrame> frame(shape, UNO_QUERY); frame.is()) {
+        return frame->getText();
+    }
+    return Reference<css::text::XText>(shape, UNO_QUERY);
+}
+
+class OfficeShape : public word::Shape {
+public:
+    OfficeShape(OfficeApplication& application, Reference<css::drawing::XShape> shape, std::int32_t index)
+        : m_application(application), m_shape(std::move(shape)), m_index(index)
+    {
+    }
+    int type() override
+    {
+        return m_application.call([&] { return shapeType(m_shape); });
+    }
+    void select() override { m_application.selectionState() = {Story::Shape, m_index, false}; }
+
+private:
+    OfficeApplication& m_application;
+    Reference<css::drawing::XShape> m_shape;
+    std::int32_t m_index;
+};
+
+struct FilterInfo {
+    std::string uiName;
+    bool canExport = false;
+};
+
+// What the office says about the filter that read the document: its name for people,
+// and whether it also writes (the Word 6/95 and WordPerfect filters only read).
+FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, const OUString& filter)
+{
+    const Reference<css::container::XNameAccess> filters(
+        context->getServiceManager()->createInstanceWithContext("com.sun.star.document.FilterFactory", context),
+        UNO_QUERY_THROW);
+    Sequence<css::beans::PropertyValue> properties;
+    filters->getByName(filter) >>= properties;
+    FilterInfo info{fromUno(filter), false};
+    for (const auto& item : properties) {
+        if (item.Name == "Flags") {
+            info.canExport = (item.Value.get<sal_Int32>() & filterCanExport) != 0;
+        } else if (item.Name == "UIName" && item.Value.has<OUString>() && !item.Value.get<OUString>().isEmpty()) {
+            info.uiName = fromUno(item.Value.get<OUString>());
+        }
+    }
+    return info;
+}
+
+// Read rather than set and restored: umask() would change it for every thread meanwhile.
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+float fontPointsOf(const std::string& text)
+{
+    float points = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, points);
+    if (error != std::errc() || rest != end || points < minFontPoints || points > maxFontPoints) {
+        fail("The font size \"" + text + "\" is not valid: it must be a number from 1 to 1638.");
+    }
+    return points;
+}
+
+} // namespace
+
+// Document
+
+OfficeDocument::OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component,
+                               std::string fileName, bool encrypted)
+    : m_application(application), m_component(std::move(component)), m_fileName(std::move(fileName)),
+      m_encrypted(encrypted)
+{
+    if (const Reference<css::frame::XModel> model(m_component, UNO_QUERY); model.is()) {
+        for (const auto& argument : model->getArgs()) {
+            if (argument.Name == "FilterName") {
+                argument.Value >>= m_filter;
+            }
+        }
+    }
+}
+
+Reference<XPropertySet> OfficeDocument::settings()
+{
+    const Reference<css::lang::XMultiServiceFactory> factory(m_component, UNO_QUERY_THROW);
+    return Reference<XPropertySet>(factory->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+}
+
+int OfficeDocument::protectionType()
+{
+    if (m_encrypted) {
+        return word::wdAllowOnlyReading;
+    }
+    return m_application.call([&] {
+        // A password to modify makes the office open the document read-only.
+        if (Reference<css::frame::XStorable>(m_component, UNO_QUERY_THROW)->isReadonly()) {
+            return word::wdAllowOnlyReading;
+        }
+        const Reference<XPropertySet> document(m_component, UNO_QUERY_THROW);
+        if (propertyOr<Sequence<sal_Int8>>(document, "RedlineProtectionKey", {}).hasElements()) {
+            return word::wdAllowOnlyRevisions;
+        }
+        if (propertyOr<bool>(settings(), "ProtectForm", false)) {
+            return word::wdAllowOnlyFormFields;
+        }
+        return word::wdNoProtection;
+    });
+}
+
+void OfficeDocument::unprotect()
+{
+    if (m_encrypted) {
+        return;
+    }
+    // Form protection is lifted; a password to modify or a tracked-changes password stay.
+    m_application.call([&] { settings()->setPropertyValue("ProtectForm", Any(false)); });
+}
+
+// A frame the office imported from a Word frame cannot be told apart from a text box it
+// imported, and its text cannot be put back into the flow where it stood; every frame
+// is therefore treated as a text box, and none as a Word frame.
+int OfficeDocument::framesCount()
+{
+    return 0;
+}
+
+std::unique_ptr<word::Frame> OfficeDocument::frame(std::int16_t index)
+{
+    fail("The document has no frame " + std::to_string(index) + ".");
+}
+
+int OfficeDocument::shapesCount()
+{
+    return m_application.call([&] { return static_cast<int>(drawPage(m_component)->getCount()); });
+}
+
+std::unique_ptr<word::Shape> OfficeDocument::shape(std::int32_t index)
+{
+    return m_application.call([&] {
+        const auto shapes = drawPage(m_component);
+        if (index < 1 || index > shapes->getCount()) {
+            fail("The document has no shape " + std::to_string(index) + ".");
+        }
+        const Reference<css::drawing::XShape> shape(shapes->getByIndex(index - 1), UNO_QUERY_THROW);
+        return std::make_unique<OfficeShape>(m_application, shape, index);
+    });
+}
+
+std::vector<Reference<css::text::XText>> OfficeDocument::headerFooterTexts(bool footer)
+{
+    const char* on = footer ? "FooterIsOn" : "HeaderIsOn";
+    const char* const texts[2][3] = {{"HeaderText", "HeaderTextLeft", "HeaderTextFirst"},
+                                     {"FooterText", "FooterTextLeft", "FooterTextFirst"}};
+    std::vector<Reference<css::text::XText>> result;
+    for (const Reference<XPropertySet>& style : pageStylesInUse(m_component)) {
+        if (!propertyOr<bool>(style, on, false)) {
+            continue;
+        }
+        // Right (or shared), left and first-page texts; a shared one is the same text
+        // again, and changing it twice changes nothing more.
+        for (const char* name : texts[footer ? 1 : 0]) {
+            if (const auto text = propertyOr<Reference<css::text::XText>>(style, name, {}); text.is()) {
+                result.push_back(text);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const SelectionState& selection)
+{
+    switch (selection.story) {
+    case Story::Main:
+        return {Reference<css::text::XTextDocument>(m_component, UNO_QUERY_THROW)->getText()};
+    case Story::Header:
+    case Story::Footer:
+        return headerFooterTexts(selection.story == Story::Footer);
+    case Story::Shape: {
+        const auto shapes = drawPage(m_component);
+        if (selection.shape < 1 || selection.shape > shapes->getCount()) {
+            return {};
+        }
+        const auto text =
+            shapeText(Reference<css::drawing::XShape>(shapes->getByIndex(selection.shape - 1), UNO_QUERY));
+        return text.is() ? std::vector{text} : std::vector<Reference<css::text::XText>>{};
+    }
+    }
+    return {};
+}
+
+void OfficeDocument::saveAs(const std::string& path)
+{
+    const std::string target = std::filesystem::absolute(path).string();
+    // The result goes to a temporary file beside the target first and is renamed over
+    // it, so that the target is whole or as it was.
+    const std::filesystem::path targetPath(target);
+    std::string temporary = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".marrowby-XXXXXX"));
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
+    }
+    TemporaryResult result(temporary);
+    // mkstemp makes the file private; a result gets the target's mode, or a new file's.
+    struct stat existing {};
+    ::fchmod(descriptor, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~currentUmask());
+    ::close(descriptor);
+    try {
+        m_application.call([&] {
+            const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
+            storable->storeToURL(fileUrl(temporary),
+                                 properties({property("FilterName", Any(m_filter)), property("Overwrite", Any(true))}));
+        });
+    } catch (const word::Error& error) {
+        fail("\"" + path + "\" cannot be saved: " + error.what());
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
+    }
+    result.release();
+}
+
+void OfficeDocument::close()
+{
+    try {
+        const Reference<css::util::XCloseable> closeable(m_component, UNO_QUERY);
+        if (closeable.is()) {
+            closeable->close(true);
+        } else if (m_component.is()) {
+            m_component->dispose();
+        }
+    } catch (const css::uno::Exception&) {
+        // An office that is gone or hanging loses the document with itself.
+    }
+    m_component.clear();
+}
+
+// Find, selection
+
+void OfficeFind::execute(std::int32_t replace)
+{
+    if (replace != word::wdReplaceAll) {
+        fail("Find.Execute Replace:=" + std::to_string(replace) + " is not supported.");
+    }
+    FontChange change = m_replacement.change();
+    change.fromHeight = m_fromHeight;
+    m_application.applyToStory(change);
+}
+
+void OfficeSelection::wholeStory()
+{
+    m_application.selectionState().whole = true;
+}
+
+void OfficeSelection::apply(const FontChange& change)
+{
+    // A collapsed selection is an insertion point: setting its font changes no text.
+    if (m_application.selectionState().whole) {
+        m_application.applyToStory(change);
+    }
+}
+
+void OfficeSelection::setFontName(const std::string& name)
+{
+    if (name.empty()) {
+        fail("The font name is empty.");
+    }
+    FontChange change;
+    change.name = name;
+    apply(change);
+}
+
+void OfficeSelection::setFontSize(const std::string& sizeText)
+{
+    FontChange change;
+    change.height = fontPointsOf(sizeText);
+    apply(change);
+}
+
+void OfficeSelection::setFontColor(std::int32_t bgr)
+{
+    FontChange change;
+    change.color = bgr;
+    apply(change);
+}
+
+// Application
+
+OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session)
+    : m_session(std::move(session)), m_selection(*this)
+{
+    const std::shared_ptr<OfficeSession> watched = m_session;
+    m_watchdog = std::jthread([watched](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any never;
+        never.wait_for(lock, stop, watched->timeLimit, [] { return false; });
+        if (!stop.stop_requested()) {
+            watched->timedOut = true;
+            watched->process->kill();
+        }
+    });
+}
+
+OfficeApplication::~OfficeApplication()
+{
+    quit();
+}
+
+void OfficeApplication::failFromOffice(const std::string& what)
+{
+    if (m_session->timedOut) {
+        fail("LibreOffice did not finish within " + std::to_string(m_session->timeLimit.count()) +
+             " seconds and was ended; it starts again for the next document.");
+    }
+    if (!m_session->process->running()) {
+        fail("LibreOffice ended unexpectedly; it starts again for the next document.");
+    }
+    fail("LibreOffice: " + (what.empty() ? std::string("the operation failed") : what) + ".");
+}
+
+word::Document& OfficeApplication::open(const std::string& path)
+{
+    const std::string fileName = baseName(path);
+    if (std::ifstream probe(path, std::ios::binary); !probe) {
+        fail("\"" + fileName + "\" cannot be opened: " + std::strerror(errno) + ".");
+    }
+    const rtl::Reference<Unattended> handler(new Unattended);
+    const Reference<css::lang::XComponent> component = call([&] {
+        return m_session->desktop->loadComponentFromURL(
+            fileUrl(path), "_blank", 0,
+            properties(
+                {property("Hidden", Any(true)),
+                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                 property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
+    });
+    if (!component.is()) {
+        if (handler->askedForPassword()) {
+            m_document = std::make_unique<OfficeDocument>(*this, component, fileName, true);
+            return *m_document;
+        }
+        fail("\"" + fileName + "\" cannot be opened: LibreOffice cannot read it.");
+    }
+    m_document = call([&] { return std::make_unique<OfficeDocument>(*this, component, fileName, false); });
+    if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
+        m_document->close();
+        m_document.reset();
+        fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
+    }
+    const FilterInfo filter = call([&] { return filterInfo(context(), m_document->filterName()); });
+    // Writing another format under the same name would mislead every program that
+    // opens the file by its name; such a document is left as it is.
+    if (!filter.canExport) {
+        m_document->close();
+        m_document.reset();
+        fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
+             ", which LibreOffice reads but cannot write.");
+    }
+    m_selectionState = {};
+    return *m_document;
+}
+
+word::Document& OfficeApplication::activeDocument()
+{
+    if (!m_document) {
+        fail("No document is open.");
+    }
+    return *m_document;
+}
+
+void OfficeApplication::setViewType(const std::string& type)
+{
+    int value = 0;
+    const auto [rest, error] = std::from_chars(type.data(), type.data() + type.size(), value);
+    if (error != std::errc() || rest != type.data() + type.size()) {
+        fail("The view type \"" + type + "\" is not valid.");
+    }
+    m_viewType = value;
+}
+
+void OfficeApplication::setSeekView(std::int32_t view)
+{
+    constexpr int lastHeaderView = 3; // wdSeekFirstPageHeader
+    constexpr int lastFooterView = 6; // wdSeekEvenPagesFooter
+    if (view == word::wdSeekMainDocument) {
+        m_selectionState = {Story::Main, 0, false};
+    } else if (view == word::wdSeekCurrentPageHeader || (view >= 1 && view <= lastHeaderView)) {
+        m_selectionState = {Story::Header, 0, false};
+    } else if (view == word::wdSeekCurrentPageFooter || (view > lastHeaderView && view <= lastFooterView)) {
+        m_selectionState = {Story::Footer, 0, false};
+    } else {
+        fail("SeekView " + std::to_string(view) + " is not supported.");
+    }
+}
+
+std::vector<std::string> OfficeApplication::fontNames()
+{
+    return {};
+}
+
+void OfficeApplication::applyToStory(const FontChange& change)
+{
+    if (!m_document) {
+        fail("No document is open.");
+    }
+    call([&] {
+        for (const auto& text : m_document->storyTexts(m_selectionState)) {
+            applyToText(text, change);
+        }
+    });
+}
+
+void OfficeApplication::quit()
+{
+    if (m_document) {
+        m_document->close();
+        m_document.reset();
+    }
+    m_watchdog.request_stop();
+    if (m_watchdog.joinable()) {
+        m_watchdog.join();
+    }
+}
+
+} // namespace office

@@ -1,0 +1,186 @@
+#pragma once
+
+// The instance, document, selection and search of the office back end, over Writer's
+// text model. Internal to engine/office.
+
+#include "engine/office/OfficeProcess.h"
+#include "engine/office/Uno.h"
+#include "engine/word/WordApi.h"
+
+#include <atomic>
+#include <chrono>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace office {
+
+// A started office and our connection to it.
+struct OfficeSession {
+    std::unique_ptr<OfficeProcess> process;
+    Reference<css::uno::XComponentContext> context;
+    Reference<css::frame::XComponentLoader> desktop;
+    std::chrono::seconds timeLimit{};
+    // Set when the watchdog ended the office for taking too long.
+    std::atomic<bool> timedOut = false;
+
+    bool usable() { return !timedOut && process->running(); }
+    ~OfficeSession();
+};
+
+// What one change sets, and for a size condition which height it looks for.
+struct FontChange {
+    std::optional<std::string> name;
+    std::optional<float> height;
+    std::optional<std::int32_t> color; // Word's 0x00BBGGRR
+    std::optional<float> fromHeight;
+};
+
+enum class Story { Main, Header, Footer, Shape };
+
+struct SelectionState {
+    Story story = Story::Main;
+    std::int32_t shape = 0; // 1-based, for Story::Shape
+    bool whole = false;
+};
+
+class OfficeApplication;
+
+class OfficeDocument : public word::Document {
+public:
+    OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component, std::string fileName,
+                   bool encrypted);
+
+    int protectionType() override;
+    void unprotect() override;
+    std::string name() override { return m_fileName; }
+    int framesCount() override;
+    std::unique_ptr<word::Frame> frame(std::int16_t index) override;
+    int shapesCount() override;
+    std::unique_ptr<word::Shape> shape(std::int32_t index) override;
+    void saveAs(const std::string& path) override;
+
+    // The texts a story of this document consists of.
+    std::vector<Reference<css::text::XText>> storyTexts(const SelectionState& selection);
+    void close();
+    // The filter the office read the document with; it writes the result too.
+    const OUString& filterName() const { return m_filter; }
+
+private:
+    Reference<css::beans::XPropertySet> settings();
+    std::vector<Reference<css::text::XText>> headerFooterTexts(bool footer);
+
+    OfficeApplication& m_application;
+    Reference<css::lang::XComponent> m_component;
+    std::string m_fileName;
+    bool m_encrypted;
+    OUString m_filter;
+};
+
+class OfficeReplacement : public word::Replacement {
+public:
+    void clearFormatting() override { m_change = {}; }
+    void setText(const std::string&) override {}
+    void setFontName(const std::string& name) override { m_change.name = name; }
+    void setFontSize(std::int16_t points) override { m_change.height = points; }
+    void setFontColor(std::int32_t bgr) override { m_change.color = bgr; }
+
+    const FontChange& change() const { return m_change; }
+
+private:
+    FontChange m_change;
+};
+
+class OfficeFind : public word::Find {
+public:
+    explicit OfficeFind(OfficeApplication& application) : m_application(application) {}
+
+    void clearFormatting() override { m_fromHeight.reset(); }
+    void setFontSize(std::int16_t points) override { m_fromHeight = points; }
+    word::Replacement& replacement() override { return m_replacement; }
+    // A replace-all of formatting in a whole story: direction, wrap and the Match*
+    // options change nothing.
+    void setText(const std::string&) override {}
+    void setForward(bool) override {}
+    void setWrap(std::int32_t) override {}
+    void setFormat(bool) override {}
+    void setMatchCase(bool) override {}
+    void setMatchWholeWord(bool) override {}
+    void setMatchWildcards(bool) override {}
+    void setMatchSoundsLike(bool) override {}
+    void setMatchAllWordForms(bool) override {}
+    void execute(std::int32_t replace) override;
+
+private:
+    OfficeApplication& m_application;
+    OfficeReplacement m_replacement;
+    std::optional<float> m_fromHeight;
+};
+
+class OfficeSelection : public word::Selection {
+public:
+    explicit OfficeSelection(OfficeApplication& application) : m_application(application), m_find(application) {}
+
+    void wholeStory() override;
+    void setFontName(const std::string& name) override;
+    void setFontSize(const std::string& sizeText) override;
+    void setFontColor(std::int32_t bgr) override;
+    word::Find& find() override { return m_find; }
+
+private:
+    void apply(const FontChange& change);
+
+    OfficeApplication& m_application;
+    OfficeFind m_find;
+};
+
+// One instance: a document opened in the shared office, under a time limit that ends
+// the office when the document takes too long.
+class OfficeApplication : public word::Application {
+public:
+    explicit OfficeApplication(std::shared_ptr<OfficeSession> session);
+    ~OfficeApplication() override;
+
+    word::Document& open(const std::string& path) override;
+    word::Document& activeDocument() override;
+    word::Selection& selection() override { return m_selection; }
+    std::string viewType() override { return std::to_string(m_viewType); }
+    void setViewType(std::int32_t type) override { m_viewType = type; }
+    void setViewType(const std::string& type) override;
+    void setSeekView(std::int32_t view) override;
+    void setDisplayAlerts(bool) override {}
+    std::vector<std::string> fontNames() override;
+    void quit() override;
+
+    SelectionState& selectionState() { return m_selectionState; }
+    const Reference<css::uno::XComponentContext>& context() const { return m_session->context; }
+    // Applies a change to every text portion of the selected story.
+    void applyToStory(const FontChange& change);
+    // Runs an operation on the office, turning its failures into word::Error.
+    template <typename Operation> auto call(Operation operation) -> decltype(operation());
+
+private:
+    [[noreturn]] void failFromOffice(const std::string& what);
+
+    std::shared_ptr<OfficeSession> m_session;
+    std::jthread m_watchdog;
+    std::unique_ptr<OfficeDocument> m_document;
+    OfficeSelection m_selection;
+    SelectionState m_selectionState;
+    int m_viewType = word::wdPrintView;
+};
+
+template <typename Operation> auto OfficeApplication::call(Operation operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const css::uno::Exception& e) {
+        failFromOffice(fromUno(e.Message));
+    }
+}
+
+} // namespace office

@@ -1,0 +1,255 @@
+#include "engine/office/OfficeProcess.h"
+
+#include "engine/word/WordApi.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <rtl/digest.h>
+#include <set>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace office {
+
+namespace {
+
+std::mutex registryMutex;
+std::set<OfficeProcess*>& registry()
+{
+    static std::set<OfficeProcess*> offices;
+    return offices;
+}
+std::set<std::string>& temporaryResults()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+std::string temporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string makeProfileFolder()
+{
+    std::string pattern = temporaryFolder() + "/marrowby-office-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        throw word::Error("No folder for the office's profile can be made in " + temporaryFolder() + ": " +
+                          std::strerror(errno) + ".");
+    }
+    return pattern;
+}
+
+std::string uniquePipeName()
+{
+    static std::atomic<unsigned> counter = 0;
+    return "marrowby-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The office also opens a pipe of its own for single-instance requests, named after an
+// MD5 of its profile's URL (UTF-16, each byte in hexadecimal without padding).
+std::string singleInstancePipeName(const std::string& profileUrl)
+{
+    const std::u16string url(profileUrl.begin(), profileUrl.end());
+    sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+    rtl_digest_MD5(url.data(), static_cast<sal_uInt32>(url.size() * sizeof(char16_t)), digest, sizeof digest);
+    std::string name = "SingleOfficeIPC_";
+    for (const sal_uInt8 byte : digest) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%x", byte);
+        name += hex;
+    }
+    return name;
+}
+
+// Where the office's pipes put their sockets, named after the pipes.
+std::vector<std::string> pipeSocketPaths(const std::string& pipeName, const std::string& profileUrl)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : {pipeName, singleInstancePipeName(profileUrl)}) {
+        const std::string socket = "OSL_PIPE_" + std::to_string(::getuid()) + "_" + name;
+        paths.push_back("/tmp/" + socket);
+        paths.push_back("/var/tmp/" + socket);
+    }
+    return paths;
+}
+
+} // namespace
+
+OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
+{
+    const std::vector<std::string> arguments = {
+        program,
+        "--headless",
+        "--invisible",
+        "--nocrashreport",
+        "--nodefault",
+        "--nologo",
+        "--norestore",
+        "--nolockcheck",
+        "-env:UserInstallation=file://" + m_profile,
+        "--accept=pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext",
+    };
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own: Ctrl+C in a terminal reaches us, not the office, and ending
+    // the group ends the helper processes it starts too. Signals the caller blocks
+    // (a command line waiting for them) are unblocked again in the office.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The office's own temporary files go inside the profile folder, and with it.
+    const std::string officeTemporary = m_profile + "/tmp";
+    std::filesystem::create_directory(officeTemporary);
+    std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, 7) != "TMPDIR=") {
+            environment.emplace_back(*variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &files, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+        throw word::Error("LibreOffice cannot be started (" + program + "): " + std::strerror(spawned) + ".");
+    }
+    const std::lock_guard lock(registryMutex);
+    registry().insert(this);
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    {
+        const std::lock_guard lock(registryMutex);
+        registry().erase(this);
+    }
+    // The office shuts down on SIGTERM; one that does not is ended.
+    ::kill(-m_pid, SIGTERM);
+    if (!waitForExit(std::chrono::seconds(5))) {
+        kill();
+        waitForExit(std::chrono::seconds(5));
+    }
+    // The helper processes of the group may outlive the one we started.
+    ::kill(-m_pid, SIGKILL);
+    removeLeftovers();
+}
+
+std::string OfficeProcess::connectString() const
+{
+    return "uno:pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext";
+}
+
+bool OfficeProcess::running()
+{
+    return !waitForExit(std::chrono::milliseconds(0));
+}
+
+void OfficeProcess::kill()
+{
+    ::kill(-m_pid, SIGKILL);
+}
+
+bool OfficeProcess::waitForExit(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_reaped) {
+        const pid_t done = ::waitpid(m_pid, nullptr, WNOHANG);
+        if (done == m_pid || (done < 0 && errno == ECHILD)) {
+            m_reaped = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void OfficeProcess::removeLeftovers() const
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_profile, ignored);
+    for (const std::string& socket : pipeSocketPaths(m_pipeName, "file://" + m_profile)) {
+        std::filesystem::remove(socket, ignored);
+    }
+}
+
+void endAllOffices()
+{
+    const std::lock_guard lock(registryMutex);
+    for (OfficeProcess* office : registry()) {
+        office->kill();
+    }
+    for (OfficeProcess* office : registry()) {
+        office->waitForExit(std::chrono::seconds(2));
+        office->removeLeftovers();
+    }
+    registry().clear();
+    for (const std::string& path : temporaryResults()) {
+        std::remove(path.c_str());
+    }
+    temporaryResults().clear();
+}
+
+TemporaryResult::TemporaryResult(std::string path) : m_path(std::move(path))
+{
+    const std::lock_guard lock(registryMutex);
+    temporaryResults().insert(m_path);
+}
+
+TemporaryResult::~TemporaryResult()
+{
+    const std::lock_guard lock(registryMutex);
+    if (temporaryResults().erase(m_path) != 0) {
+        std::remove(m_path.c_str());
+    }
+}
+
+void TemporaryResult::release()
+{
+    const std::lock_guard lock(registryMutex);
+    temporaryResults().erase(m_path);
+}
+
+} // namespace office

@@ -1,0 +1,142 @@
+#include "ScriptedDialogs.h"
+#include "cli/BatchRunner.h"
+#include "job/RunTargets.h"
+#include "engine/backends/BackEndPicker.h"
+#include "engine/backends/DocumentAutomation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using backends::BackEndPick;
+using backends::EngineChoice;
+
+Q_DECLARE_METATYPE(backends::EngineChoice)
+Q_DECLARE_METATYPE(backends::BackEndPick::BackEnd)
+
+namespace {
+
+// A compound file whose first directory entry names one stream.
+QByteArray compoundFileWith(const QString& stream)
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes.resize(512 + 128, '\0');
+    for (int i = 0; i < stream.size(); ++i) {
+        bytes[512 + i * 2] = static_cast<char>(stream[i].unicode());
+    }
+    bytes[512 + 0x40] = static_cast<char>((stream.size() + 1) * 2);
+    bytes[512 + 0x42] = 2; // a stream
+    return bytes;
+}
+
+// A zip whose first entry is an uncompressed "mimetype", as OpenDocument packages start.
+QByteArray openDocumentPackage(const QByteArray& mimeType)
+{
+    QByteArray bytes("PK\x03\x04", 4);
+    bytes.append(QByteArray(26, '\0'));
+    return bytes + "mimetype" + mimeType + "PK\x03\x04";
+}
+
+} // namespace
+
+class TestBackEndPicker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pick_data();
+    void pick();
+    void officeMissing_documentFailsWithWhatToInstall();
+};
+
+void TestBackEndPicker::pick_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<EngineChoice>("choice");
+    QTest::addColumn<BackEndPick::BackEnd>("backEnd");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("reason");
+
+    const auto native = BackEndPick::BackEnd::Native;
+    const auto office = BackEndPick::BackEnd::Office;
+    const auto refused = BackEndPick::BackEnd::Refused;
+    const auto Auto = EngineChoice::Auto;
+    const QByteArray docx = QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') + "[Content_Types].xml";
+    const QByteArray rtf = "{\\rtf1\\ansi Hello\\par}";
+    const QByteArray doc = compoundFileWith("WordDocument");
+    const QByteArray encrypted = compoundFileWith("EncryptedPackage");
+
+    QTest::newRow("Office Open XML") << docx << Auto << native << false << "";
+    QTest::newRow("Word 97-2003") << doc << Auto << office << false << "";
+    QTest::newRow("RTF") << rtf << Auto << office << false << "";
+    QTest::newRow("OpenDocument text") << openDocumentPackage("application/vnd.oasis.opendocument.text") << Auto
+                                       << office << false << "";
+    QTest::newRow("OpenDocument text template")
+        << openDocumentPackage("application/vnd.oasis.opendocument.text-template") << Auto << office << false << "";
+    QTest::newRow("Word 2003 XML") << QByteArray("<?xml version=\"1.0\"?>\n<w:wordDocument "
+                                                 "xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"/>")
+                                   << Auto << office << false << "";
+    QTest::newRow("flat OpenDocument")
+        << QByteArray("<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>") << Auto
+        << office << false << "";
+    QTest::newRow("encrypted package") << encrypted << Auto << refused << true << "";
+    QTest::newRow("encrypted package, office asked for") << encrypted << EngineChoice::Office << refused << true << "";
+    QTest::newRow("OpenDocument spreadsheet")
+        << openDocumentPackage("application/vnd.oasis.opendocument.spreadsheet") << Auto << refused << false
+        << "it is an OpenDocument file (application/vnd.oasis.opendocument.spreadsheet), not a word-processing "
+           "document";
+    QTest::newRow("other compound file") << compoundFileWith("Workbook") << Auto << refused << false
+                                         << "it is an OLE compound file that holds no Word document";
+    QTest::newRow("other XML") << QByteArray("<html><body/></html>") << Auto << refused << false
+                               << "it is an XML file, but neither Word 2003 XML nor OpenDocument";
+    QTest::newRow("WordPerfect") << QByteArray("\xFFWPC\x10\0\0\0", 8) << Auto << refused << false
+                                 << "it is a WordPerfect document, which LibreOffice reads but cannot write";
+    QTest::newRow("empty") << QByteArray() << Auto << refused << false << "the file is empty";
+    QTest::newRow("text") << QByteArray("[\n  {\"a\": 1}\n]") << Auto << refused << false
+                          << "it is not a word-processing document (neither Office Open XML, Word, RTF, "
+                             "OpenDocument text nor Word 2003 XML)";
+    // Asked for by name, a back end gets every document it might read; its open says why not.
+    QTest::newRow("RTF, native asked for") << rtf << EngineChoice::Native << native << false << "";
+    QTest::newRow("Office Open XML, office asked for") << docx << EngineChoice::Office << office << false << "";
+}
+
+void TestBackEndPicker::pick()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(EngineChoice, choice);
+    QFETCH(BackEndPick::BackEnd, backEnd);
+    QFETCH(bool, encrypted);
+    QFETCH(QString, reason);
+
+    const BackEndPick pick = backends::pickBackEnd(std::string_view(bytes.constData(), bytes.size()), choice);
+
+    QCOMPARE(pick.backEnd, backEnd);
+    QCOMPARE(pick.encrypted, encrypted);
+    QCOMPARE(QString::fromStdString(pick.reason), reason);
+}
+
+void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("letter.rtf");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi Hello\\par}");
+    file.close();
+    core::JobSettings settings;
+    settings.outputFolder = dir.filePath("out");
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    backends::DocumentAutomation automation(EngineChoice::Auto, {dir.filePath("no-office").toStdString()});
+
+    job::RunTargets targets;
+    const cli::DocumentResult result = cli::processDocument(automation, settings, {source, {}}, targets);
+
+    QCOMPARE(result.outcome, cli::Outcome::Failed);
+    QVERIFY2(result.messages.join('\n').contains(
+                 "LibreOffice is needed for this document but is not installed: install the Debian package "
+                 "libreoffice-writer-nogui."),
+             qPrintable(result.messages.join('\n')));
+    QVERIFY(!QFile::exists(dir.filePath("out/letter.rtf")));
+}
+
+QTEST_GUILESS_MAIN(TestBackEndPicker)
+#include "tst_backendpicker.moc"

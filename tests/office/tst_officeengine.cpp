@@ -1,0 +1,370 @@
+#include "DocxFixture.h"
+#include "cli/BatchRunner.h"
+#include "job/RunTargets.h"
+#include "engine/backends/DocumentAutomation.h"
+#include "engine/office/OfficeAutomation.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <unistd.h>
+
+using testsupport::RunFormat;
+
+Q_DECLARE_METATYPE(cli::Outcome)
+
+namespace {
+
+// One document as a run of its own would process it.
+cli::DocumentResult processAlone(word::Automation& automation, const core::JobSettings& settings, const QString& source)
+{
+    job::RunTargets targets;
+    return cli::processDocument(automation, settings, {source, {}}, targets);
+}
+
+const QString kTimes = QStringLiteral("Times New Roman");
+const QString kArial = QStringLiteral("Arial");
+
+// Two sections, so two page styles, each with its own header and footer; body text at
+// 11 and 12 pt, a Symbol run, and a text box at 11 pt.
+const char* const kRtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Symbol;}{\f2 Courier New;}}
+{\header\pard\plain\f0\fs22 headone\par}{\footer\pard\plain\f0\fs24 footone\par}
+\pard\plain\f0\fs22 eleven\par
+\pard\plain\f0\fs24 twelve\par
+\pard\plain\f1\fs22 symbolic\par
+{\shp{\*\shpinst\shpleft0\shptop0\shpright3000\shpbottom1000\shpwr2{\sp{\sn shapeType}{\sv 202}}{\shptxt\pard\plain\f2\fs22 boxed\par}}}
+\pard\plain\f0\fs22 after\par
+\sect\sectd\sbkpage{\header\pard\plain\f0\fs22 headtwo\par}{\footer\pard\plain\f0\fs24 foottwo\par}
+\pard\plain\f0\fs22 second\par}
+)";
+
+core::JobSettings jobSettings(core::SizeMode mode, const QString& outputFolder)
+{
+    core::JobSettings s;
+    s.sizeMode = mode;
+    s.fontName = kArial;
+    s.fontSize = QStringLiteral("16");
+    s.fontColor = 0x0000FF; // red as 0x00BBGGRR
+    s.sizeConditions = {QStringLiteral("If font is 11, make it 15")};
+    s.outputFolder = outputFolder;
+    return s;
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The formats of every run in the body, or in all header or footer parts, by text.
+QMap<QString, RunFormat> formatsIn(const QString& docx, const QString& parts)
+{
+    if (parts == "body") {
+        return testsupport::runFormats(docx, "word/document.xml");
+    }
+    QMap<QString, RunFormat> all;
+    for (int i = 1; i <= 8; ++i) {
+        all.insert(testsupport::runFormats(docx, QStringLiteral("word/%1%2.xml").arg(parts).arg(i)));
+    }
+    return all;
+}
+
+// Sockets the office makes for its pipes; none of them may outlive a test.
+// The pipes of the offices this process started (other tests may run offices meanwhile).
+QStringList ourOfficePipes()
+{
+    return QDir("/tmp").entryList({QStringLiteral("OSL_PIPE_%1_marrowby-%2-*").arg(::getuid()).arg(::getpid())},
+                                  QDir::System);
+}
+
+} // namespace
+
+class TestOfficeEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fixedMode_changesBodyAndHeadersOfEveryPageStyle_data();
+    void fixedMode_changesBodyAndHeadersOfEveryPageStyle();
+    void conditions_changeBodyAndTextBox();
+    void officeHangsOrDies_onlyThatDocumentFails_data();
+    void officeHangsOrDies_onlyThatDocumentFails();
+    void legacyCorpus_changedOrRefusedTruthfully_data();
+    void legacyCorpus_changedOrRefusedTruthfully();
+    void legacyCorpus_resultsKeepTheText();
+
+private:
+    // Converts files with a separate office of the test's own (an independent reader).
+    void convert(const QStringList& files, const QString& format, const QString& folder);
+    QString sample(const QString& format);
+
+    QString m_office;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<backends::DocumentAutomation> m_automation;
+    QList<std::pair<QString, QString>> m_changedCorpus; // source, result
+};
+
+void TestOfficeEngine::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_office = QString::fromStdString(office::installedOfficeProgram());
+    if (m_office.isEmpty()) {
+        QSKIP("LibreOffice is not installed (Debian package libreoffice-writer-nogui)");
+    }
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Profiles of the offices under test go here, so that any left behind shows.
+    QVERIFY(QDir(m_dir->path()).mkdir("tmp"));
+    qputenv("TMPDIR", m_dir->filePath("tmp").toLocal8Bit());
+    m_automation = std::make_unique<backends::DocumentAutomation>();
+}
+
+void TestOfficeEngine::cleanupTestCase()
+{
+    if (!m_automation) {
+        return;
+    }
+    m_automation.reset();
+    QCOMPARE(QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(ourOfficePipes(), QStringList());
+}
+
+void TestOfficeEngine::convert(const QStringList& files, const QString& format, const QString& folder)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_dir->path());
+    process.setProcessEnvironment(environment);
+    process.start(m_office, QStringList{"-env:UserInstallation=file://" + m_dir->filePath("converter"), "--headless",
+                                        "--norestore", "--convert-to", format, "--outdir", folder} +
+                                files);
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// The sample as RTF (written by hand above) or as a .doc the office makes from it.
+QString TestOfficeEngine::sample(const QString& format)
+{
+    const QString rtf = m_dir->filePath("samples/sample.rtf");
+    if (!QFile::exists(rtf)) {
+        QDir(m_dir->path()).mkpath("samples");
+        writeFile(rtf, kRtf);
+    }
+    const QString path = m_dir->filePath("samples/sample." + format);
+    if (!QFile::exists(path)) {
+        convert({rtf}, format, m_dir->filePath("samples"));
+    }
+    return path;
+}
+
+void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("RTF") << "rtf";
+    QTest::newRow("Word 97-2003") << "doc";
+}
+
+void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
+{
+    QFETCH(QString, format);
+    const QString source = sample(format);
+    QVERIFY(QFile::exists(source));
+    const QByteArray before = hashOf(source);
+    const QString out = m_dir->filePath("fixed-" + format);
+    QVERIFY(QDir().mkpath(out));
+
+    const cli::DocumentResult result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(result.outcome, cli::Outcome::Changed);
+    QCOMPARE(hashOf(source), before);
+    const QString target = out + "/sample." + format;
+    // Written in the source's own format, with no temporary file left beside it.
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"sample." + format});
+    convert({target}, "docx", out);
+    const QString docx = out + "/sample.docx";
+    const RunFormat changed{kArial, 32, "FF0000"};
+    const auto body = formatsIn(docx, "body");
+    QCOMPARE(body.value("eleven"), changed);
+    QCOMPARE(body.value("twelve"), changed);
+    QCOMPARE(body.value("second"), changed);
+    // A symbol font keeps its name; size and colour still change.
+    QCOMPARE(body.value("symbolic").halfPoints, 32);
+    QVERIFY2(body.value("symbolic").font != kArial, qPrintable(body.value("symbolic").font));
+    // Fixed mode never reaches into text boxes.
+    QCOMPARE(body.value("boxed").halfPoints, 22);
+    for (const QString& parts : {QStringLiteral("header"), QStringLiteral("footer")}) {
+        const auto formats = formatsIn(docx, parts);
+        QCOMPARE(formats.value(parts.left(4) + "one"), changed);
+        QCOMPARE(formats.value(parts.left(4) + "two"), changed);
+    }
+}
+
+void TestOfficeEngine::conditions_changeBodyAndTextBox()
+{
+    const QString source = sample("rtf");
+    const QString out = m_dir->filePath("conditions");
+    QVERIFY(QDir().mkpath(out));
+    core::JobSettings settings = jobSettings(core::SizeMode::Conditional, out);
+    settings.changeHeader = false;
+
+    const cli::DocumentResult result = processAlone(*m_automation, settings, source);
+
+    QCOMPARE(result.messages, QStringList());
+    convert({out + "/sample.rtf"}, "docx", out);
+    const auto body = formatsIn(out + "/sample.docx", "body");
+    // 11 pt text becomes 15 pt with the new name and colour; 12 pt text stays.
+    QCOMPARE(body.value("eleven"), (RunFormat{kArial, 30, "FF0000"}));
+    QCOMPARE(body.value("boxed"), (RunFormat{kArial, 30, "FF0000"}));
+    QVERIFY(body.value("twelve").halfPoints != 30 && body.value("twelve").font != kArial);
+    // Headers are left out here; footers have no 11 pt text.
+    QCOMPARE(formatsIn(out + "/sample.docx", "header").value("headone").halfPoints, 22);
+    QVERIFY(formatsIn(out + "/sample.docx", "footer").value("footone").font != kArial);
+}
+
+void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails_data()
+{
+    QTest::addColumn<QString>("misbehaviour");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hangs") << "exec sleep 600"
+                           << "LibreOffice did not start within 20 seconds";
+    QTest::newRow("dies") << "exit 3"
+                          << "LibreOffice ended while starting";
+}
+
+// The first office started misbehaves; the next one is the real office.
+void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
+{
+    QFETCH(QString, misbehaviour);
+    QFETCH(QString, message);
+    const QString folder = m_dir->filePath(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    const QString fake = folder + "/fake-office";
+    QVERIFY(writeFile(fake, QStringLiteral("#!/bin/sh\n"
+                                           "if [ ! -e '%1/started' ]; then touch '%1/started'; %2; fi\n"
+                                           "exec '%3' \"$@\"\n")
+                                .arg(folder, misbehaviour, m_office)
+                                .toLocal8Bit()));
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::copy(sample("rtf"), folder + "/first.rtf"));
+    QVERIFY(QFile::copy(sample("rtf"), folder + "/second.rtf"));
+    const core::JobSettings settings = jobSettings(core::SizeMode::Fixed, folder + "/out");
+    const QDir temporary(m_dir->filePath("tmp"));
+    const QStringList profilesBefore = temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    {
+        office::OfficeOptions options;
+        options.program = fake.toStdString();
+        options.startLimit = std::chrono::seconds(20);
+        backends::DocumentAutomation automation(backends::EngineChoice::Auto, options);
+
+        const cli::DocumentResult first = processAlone(automation, settings, folder + "/first.rtf");
+        const cli::DocumentResult second = processAlone(automation, settings, folder + "/second.rtf");
+
+        QCOMPARE(first.outcome, cli::Outcome::Failed);
+        QVERIFY2(first.messages.join('\n').contains(message), qPrintable(first.messages.join('\n')));
+        QCOMPARE(second.messages, QStringList());
+        QCOMPARE(second.outcome, cli::Outcome::Changed);
+    }
+    QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"second.rtf"});
+    QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), profilesBefore);
+}
+
+void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<cli::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    const auto changed = cli::Outcome::Changed;
+    const auto failed = cli::Outcome::Failed;
+    const auto isProtected = cli::Outcome::Protected;
+    const QString protection = " is protected. ";
+    const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
+    for (const char* name :
+         {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
+          "poi-page-break-before.doc", "poi-TestChineseProperties.doc", "tika-testWORDML_tableInsideParagraph.doc"}) {
+        QTest::newRow(name) << name << changed << "";
+    }
+    for (const char* name : {"msoffcrypto-rc4cryptoapi_password.doc", "poi-password_tika_binaryrc4.doc",
+                             "aspose-Encrypted.docx", "tika-protected_upper_case.docx"}) {
+        QTest::newRow(name) << name << isProtected << QString(name) + protection;
+    }
+    QTest::newRow("Word 95") << "poi-Bug49933.doc" << failed << word95;
+    QTest::newRow("Word 95, other identifier") << "poi-Bug51944.doc" << failed << word95;
+    QTest::newRow("damaged Word 97") << "poi-clusterfuzz-testcase-POIHWPFFuzzer-5696094627495936.doc" << failed
+                                     << "cannot be opened: LibreOffice cannot read it";
+    QTest::newRow("not a document") << "tika-file13_attachANotB.doc" << failed
+                                    << "cannot be opened: it is not a word-processing document";
+}
+
+void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully()
+{
+    QFETCH(QString, name);
+    QFETCH(cli::Outcome, outcome);
+    QFETCH(QString, message);
+    const QString corpus = qEnvironmentVariable("MARROWBY_CORPUS");
+    const QString source = corpus + "/docx/bad/" + name;
+    if (corpus.isEmpty() || !QFile::exists(source)) {
+        QSKIP("the corpus is not there");
+    }
+    const QByteArray before = hashOf(source);
+    const QString out = m_dir->filePath("corpus/" + QString::number(qHash(name)));
+    QVERIFY(QDir().mkpath(out));
+
+    const cli::DocumentResult result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+
+    QCOMPARE(result.outcome, outcome);
+    QVERIFY2(result.messages.join('\n').contains(message), qPrintable(result.messages.join('\n')));
+    QCOMPARE(hashOf(source), before);
+    const QStringList written = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(written, outcome == cli::Outcome::Changed ? QStringList{name} : QStringList());
+    if (outcome != cli::Outcome::Changed) {
+        return;
+    }
+    m_changedCorpus.append({source, out + "/" + name});
+}
+
+// The same text before and after, as the office's own plain-text export reads it (one
+// export of all sources and one of all results, for speed).
+void TestOfficeEngine::legacyCorpus_resultsKeepTheText()
+{
+    if (m_changedCorpus.isEmpty()) {
+        QSKIP("no corpus document was changed");
+    }
+    const QString before = m_dir->filePath("text/before");
+    const QString after = m_dir->filePath("text/after");
+    QVERIFY(QDir().mkpath(before) && QDir().mkpath(after));
+    QStringList sources;
+    QStringList results;
+    for (const auto& [source, result] : m_changedCorpus) {
+        sources << source;
+        results << result;
+    }
+    convert(sources, "txt:Text (encoded):UTF8", before);
+    convert(results, "txt:Text (encoded):UTF8", after);
+    for (const QString& source : sources) {
+        const QString text = QFileInfo(source).completeBaseName() + ".txt";
+        QFile original(before + "/" + text);
+        QFile changed(after + "/" + text);
+        QVERIFY2(original.open(QIODevice::ReadOnly) && changed.open(QIODevice::ReadOnly), qPrintable(text));
+        QCOMPARE(changed.readAll(), original.readAll());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOfficeEngine)
+#include "tst_officeengine.moc"
