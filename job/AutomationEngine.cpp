@@ -48,6 +48,12 @@ bool AutomationEngine::checkRunningWord()
     return engine::CheckRunningWord(m_automation, m_dialogs);
 }
 
+// Ending an office can take seconds; the window keeps repainting meanwhile.
+void AutomationEngine::runEnded()
+{
+    runOnWorkerThread([&] { m_automation.endRun(); });
+}
+
 engine::PassResult AutomationEngine::changeFont(const core::JobSettings& settings, const QString& source,
                                                 const QString& target, const QString& saveRefusal)
 {

@@ -23,6 +23,7 @@ public:
     AutomationEngine(word::Automation& automation, core::Dialogs& dialogs);
 
     bool checkRunningWord() override;
+    void runEnded() override;
     engine::PassResult changeFont(const core::JobSettings& settings, const QString& source, const QString& target,
                                   const QString& saveRefusal) override;
 

@@ -97,6 +97,7 @@ void BatchRun::RunBatch()
     for (int index = 1; index <= last; ++index) {
         processEntry(g, index, processed, targets);
     }
+    m_engine.runEnded();
     g.step(NormalPointer, [&] { m_window.showBusyPointer(false); });
     g.step(BarToZero, [&] { m_window.setProgressValue(0); });
     g.step(BarTextAtRest, [&] { m_window.setProgressText(QString::fromLatin1(kProgressAtRest)); });

@@ -50,6 +50,8 @@ public:
     // True when the run must not start: a word processor runs and the user did not
     // choose to go on. Asked only where engine::kRunningWordProcessorMatters.
     virtual bool checkRunningWord() = 0;
+    // After the last document: the engine lets go of what it kept for the run.
+    virtual void runEnded() {}
     // Changes one document and saves the result under target; returns when the document
     // is finished. Reports its own failures. A non-empty saveRefusal fails the save with it.
     virtual engine::PassResult changeFont(const core::JobSettings& settings, const QString& source,

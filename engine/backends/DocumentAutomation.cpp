@@ -98,12 +98,17 @@ std::unique_ptr<word::Application> DocumentAutomation::start()
     return std::make_unique<PickingApplication>(*this);
 }
 
-// Asked before each run: the office of the previous run ends here, so that a run has an
-// office of its own and ours is never taken for the user's.
+// Asked before a run where running word processors matter: an office of ours still
+// running must not be taken for the user's.
 std::string DocumentAutomation::runningWordProcessor()
 {
     m_office.end();
     return m_native.runningWordProcessor();
+}
+
+void DocumentAutomation::endRun()
+{
+    m_office.end();
 }
 
 } // namespace backends

@@ -18,6 +18,7 @@ public:
 
     std::unique_ptr<word::Application> start() override;
     std::string runningWordProcessor() override;
+    void endRun() override;
 
     EngineChoice choice() const { return m_choice; }
     word::Automation& native() { return m_native; }

@@ -147,6 +147,8 @@ public:
     // The name of a word processor already running that may hold the user's
     // documents, or empty when none runs.
     virtual std::string runningWordProcessor() = 0;
+    // The run is over: ends what was kept alive for its documents (an office process).
+    virtual void endRun() {}
 };
 
 } // namespace word

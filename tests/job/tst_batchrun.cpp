@@ -66,6 +66,7 @@ public:
     QList<core::JobSettings> settingsSeen;
     std::function<void(const QString& source)> whileChanging = [](const QString&) {};
 
+    void runEnded() override { m_window.log << QStringLiteral("run ended"); }
     bool checkRunningWord() override
     {
         m_window.log << QStringLiteral("check running word");
@@ -347,6 +348,7 @@ void TestBatchRun::oneDocument_showsEachStepInOrder()
                             "busy",
                             "change " + source + " -> " + target,
                             "busy",
+                            "run ended",
                             "normal",
                             "value 0",
                             "text Progress Bar"};

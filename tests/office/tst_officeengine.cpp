@@ -193,6 +193,10 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, cli::Outcome::Changed);
     QCOMPARE(hashOf(source), before);
+    // The office lives for the run and ends with it; the next run starts another.
+    QVERIFY(!ourOfficePipes().isEmpty());
+    m_automation->endRun();
+    QCOMPARE(ourOfficePipes(), QStringList());
     const QString target = out + "/sample." + format;
     // Written in the source's own format, with no temporary file left beside it.
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"sample." + format});
