@@ -10,7 +10,8 @@ endmacro()
 
 # marrowby_add_test(NAME SOURCES src... LIBS lib...)
 # Every test runs headless, with HOME and the XDG folders inside the build tree,
-# so that no test can read or write the user's real settings or files.
+# so that no test can read or write the user's real settings or files. Any test may reach
+# the office back end, so LeakSanitizer leaves the UNO runtime's lifelong allocations alone.
 function(marrowby_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -20,7 +21,7 @@ function(marrowby_add_test name)
     file(MAKE_DIRECTORY "${home}")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 600
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;MARROWBY_CORPUS=${MARROWBY_CORPUS_DIR};ASAN_OPTIONS=detect_leaks=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;MARROWBY_CORPUS=${MARROWBY_CORPUS_DIR};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-uno.supp")
 endfunction()
 
 # marrowby_install_manpage(SOURCE.N.in)
