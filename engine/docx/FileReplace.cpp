@@ -149,6 +149,11 @@ std::string temporaryFilePrefix(std::string_view fileName)
 
 Status replaceFile(const std::string& path, std::string_view bytes)
 {
+    return replaceFileWith(path, [bytes](int descriptor, const std::string&) { return writeAll(descriptor, bytes); });
+}
+
+Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write)
+{
     fs::path target = path;
     if (Status resolved = resolveLinks(target); !resolved) {
         return resolved;
@@ -173,7 +178,7 @@ Status replaceFile(const std::string& path, std::string_view bytes)
     if (exists && S_ISREG(existing.st_mode)) {
         ::fchmod(temporary->descriptor(), existing.st_mode & 07777);
     }
-    if (Status written = writeAll(temporary->descriptor(), bytes); !written) {
+    if (Status written = write(temporary->descriptor(), temporary->path()); !written) {
         return written;
     }
     if (temporary->close() != 0 || ::rename(temporary->path().c_str(), target.c_str()) != 0) {

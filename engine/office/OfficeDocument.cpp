@@ -1,5 +1,7 @@
 #include "engine/office/OfficeDocument.h"
 
+#include "engine/docx/FileReplace.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -31,7 +33,6 @@
 #include <fstream>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace office {
@@ -282,19 +283,6 @@ FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, con
     return info;
 }
 
-// Read rather than set and restored: umask() would change it for every thread meanwhile.
-mode_t currentUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-        }
-    }
-    return 022;
-}
-
 float fontPointsOf(const std::string& text)
 {
     float points = 0;
@@ -434,33 +422,27 @@ std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const Select
 
 void OfficeDocument::saveAs(const std::string& path)
 {
-    const std::string target = std::filesystem::absolute(path).string();
-    // The result goes to a temporary file beside the target first and is renamed over
-    // it, so that the target is whole or as it was.
-    const std::filesystem::path targetPath(target);
-    std::string temporary = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".marrowby-XXXXXX"));
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
-    }
-    TemporaryResult result(temporary);
-    // mkstemp makes the file private; a result gets the target's mode, or a new file's.
-    struct stat existing {};
-    ::fchmod(descriptor, ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~currentUmask());
-    ::close(descriptor);
-    try {
-        m_application.call([&] {
-            const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
-            storable->storeToURL(fileUrl(temporary),
-                                 properties({property("FilterName", Any(m_filter)), property("Overwrite", Any(true))}));
+    // The office writes into the temporary file the native engine's saves use, renamed over
+    // the real target (links followed) once it is complete.
+    const docx::Status saved =
+        docx::replaceFileWith(std::filesystem::absolute(path).string(), [&](int, const std::string& temporary) {
+            // Known to the office registry, so that ending the offices at once removes it too.
+            TemporaryResult result(temporary);
+            try {
+                m_application.call([&] {
+                    const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
+                    storable->storeToURL(fileUrl(temporary), properties({property("FilterName", Any(m_filter)),
+                                                                          property("Overwrite", Any(true))}));
+                });
+            } catch (const word::Error& error) {
+                return docx::Status::failure(error.what());
+            }
+            result.release();
+            return docx::Status::success();
         });
-    } catch (const word::Error& error) {
-        fail("\"" + path + "\" cannot be saved: " + error.what());
+    if (!saved) {
+        fail("\"" + path + "\" cannot be saved: " + saved.description());
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        fail("\"" + path + "\" cannot be saved: " + std::strerror(errno) + ".");
-    }
-    result.release();
 }
 
 void OfficeDocument::close()
