@@ -33,6 +33,21 @@ const NamespaceUri* findNamespace(std::string_view uri)
     return nullptr;
 }
 
+// Whether a prefix is a name XML allows (an NCName; bytes of UTF-8 sequences pass).
+// pugixml reads "xmlns:-" as an attribute, but a prefix bound that way would make
+// the names the engine writes unreadable.
+bool isPrefixName(std::string_view prefix)
+{
+    const auto isStart = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+    };
+    const auto isFollowing = [&](unsigned char c) {
+        return isStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    };
+    return !prefix.empty() && isStart(static_cast<unsigned char>(prefix.front())) &&
+           std::all_of(prefix.begin() + 1, prefix.end(), [&](char c) { return isFollowing(static_cast<unsigned char>(c)); });
+}
+
 // The prefix an xmlns attribute declares ("" for the default namespace), or nothing.
 bool declaredPrefix(std::string_view attributeName, std::string_view& prefix)
 {
@@ -40,7 +55,7 @@ bool declaredPrefix(std::string_view attributeName, std::string_view& prefix)
         prefix = {};
         return true;
     }
-    if (attributeName.substr(0, 6) == "xmlns:") {
+    if (attributeName.substr(0, 6) == "xmlns:" && isPrefixName(attributeName.substr(6))) {
         prefix = attributeName.substr(6);
         return true;
     }

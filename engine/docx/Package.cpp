@@ -240,6 +240,10 @@ Status Package::entryHeader(std::size_t index, EntryHeader& header, std::uint64_
 Status Package::readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const
 {
     const std::string& name = m_entries[index].name;
+    // A hostile central directory may claim any size; the data lies within the package.
+    if (size > m_bytes.size()) {
+        return Status::failure("part " + name + " cannot be copied (its stored size exceeds the package)");
+    }
     ZipFile file(zip_fopen_index(m_archive.get(), index, ZIP_FL_COMPRESSED));
     char* out = buffer.reserve(size);
     if (!file || zip_fread(file.get(), out, size) != static_cast<zip_int64_t>(size)) {

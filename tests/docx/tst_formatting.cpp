@@ -298,6 +298,11 @@ void TestFormatting::prefixesAndEncodings_data()
                "\"><w:body><v:x xmlns:v=\"urn:v\" xmlns:w=\"urn:other\"><p xmlns=\"" + transitional + "\"><pPr>" +
                arialFonts("", "w1:") + "</pPr><r>" + arialFonts("", "w1:") +
                "<t>a</t></r></p></v:x></w:body></w:document>";
+    QTest::newRow("a prefix XML does not allow binds nothing: the result stays readable")
+        << "<w:document xmlns:-=\"" + transitional + "\"><w:body><w:p><w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>"
+        << "<w:document xmlns:-=\"" + transitional + "\" xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" +
+               arialFonts("w:", "w:") + "</w:pPr><w:r>" + arialFonts("w:", "w:") +
+               "<w:t>a</w:t></w:r></w:p></w:body></w:document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +

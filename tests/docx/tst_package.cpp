@@ -108,6 +108,7 @@ private slots:
     void save_throughLinks_data();
     void save_throughLinks();
     void save_removesOnlyItsOwnStaleTemporaryFiles();
+    void save_refusesAnEntryLargerThanThePackage();
     void failedSave_leavesTargetAndSource_data();
     void failedSave_leavesTargetAndSource();
 
@@ -434,6 +435,29 @@ void TestPackage::save_removesOnlyItsOwnStaleTemporaryFiles()
     QCOMPARE(left, expected);
     QCOMPARE(QFile::permissions(target), permissions);
     QVERIFY(fixture::readEntry(target, "word/document.xml").contains("w:ascii=\"Arial\""));
+}
+
+void TestPackage::save_refusesAnEntryLargerThanThePackage()
+{
+    // The central directory claims 2 GB of stored data for a part the engine copies
+    // without reading: saving must fail, not try to allocate it.
+    fixture::Entries entries = fixture::entriesOf(fixture::withBody(body));
+    entries.append({"word/media/image1.png", noise(100)});
+    QByteArray bytes = zipOf(entries);
+    const qsizetype directory = bytes.lastIndexOf("PK\x01\x02");
+    QVERIFY(directory > 0);
+    const char claimed[] = {'\xF0', '\xFF', '\xFF', '\x7F'};
+    bytes.replace(directory + 20, 4, claimed, 4);
+
+    docx::DocxDocument document;
+    QVERIFY(document.openBytes("claims.docx", std::vector<char>(bytes.begin(), bytes.end())));
+    document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
+    std::vector<char> saved;
+    const docx::Status status = document.saveToMemory(saved);
+    QVERIFY(!status);
+    QVERIFY2(status.description().find("part word/media/image1.png cannot be copied (its stored size exceeds the package)") !=
+                 std::string::npos,
+             status.description().c_str());
 }
 
 void TestPackage::failedSave_leavesTargetAndSource_data()

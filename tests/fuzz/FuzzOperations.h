@@ -5,6 +5,7 @@
 
 #include "engine/docx/DocxDocument.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -61,7 +62,8 @@ inline void exercise(const char* name, std::vector<char> bytes)
         return;
     }
     docx::DocxDocument reopened(limits());
-    if (!reopened.openBytes("saved.docx", std::move(saved))) {
+    if (const docx::Status status = reopened.openBytes("saved.docx", std::move(saved)); !status) {
+        std::fprintf(stderr, "the saved result does not reopen: %s\n", status.description().c_str());
         std::abort();
     }
 }
