@@ -93,13 +93,18 @@ DocumentResult processDocument(word::Automation& automation, const core::JobSett
     for (const core::StepFailure& failure : pass.failures) {
         result.messages << failureLine(failure);
     }
+    if (pass.failures.isEmpty() && pass.fate == engine::PassResult::Fate::Protected) {
+        // The window's notice reads as a dialog; a terminal gets the fact and the remedy.
+        result.outcome = Outcome::Protected;
+        result.messages << QStringLiteral("protected with a password, left unchanged; remove its protection to "
+                                          "change it");
+        return result;
+    }
     for (const ReportLog::Report& report : log.reports()) {
         result.messages << oneLine(report.text);
     }
     if (!pass.failures.isEmpty()) {
         result.outcome = Outcome::Failed;
-    } else if (pass.fate == engine::PassResult::Fate::Protected) {
-        result.outcome = Outcome::Protected;
     } else if (pass.fate == engine::PassResult::Fate::NotSaved) {
         result.outcome = Outcome::Failed;
         result.messages << QStringLiteral("No result was written to %1").arg(target);

@@ -127,7 +127,6 @@ Status Package::open(std::vector<char> bytes)
         }
         Entry entry;
         entry.name = name;
-        entry.compression = (stat.valid & ZIP_STAT_COMP_METHOD) ? stat.comp_method : ZIP_CM_DEFLATE;
         // Readers disagree on which of two equal names counts, so such a package is refused.
         if (!m_byKey.emplace(partKey(entry.name), m_entries.size()).second) {
             return Status::failure("the package holds more than one entry named " + entry.name);

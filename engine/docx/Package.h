@@ -60,7 +60,6 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::int32_t compression = ZIP_CM_STORE;
     };
 
     Status writeEntries(const Replacements& replaced, std::vector<char>& bytes) const;

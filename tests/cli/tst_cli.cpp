@@ -172,7 +172,7 @@ void TestCli::exitStatusAndReports_data()
                        "[2/2] failed {bad}", "1 changed, 1 failed, 0 protected, 0 skipped"};
     QTest::newRow("a protected document is left alone")
         << (change + QStringList{"locked.docx"}) << 1
-        << QStringList{"{locked}: locked.docx is protected.  | Please remove read-only protection",
+        << QStringList{"{locked}: protected with a password, left unchanged; remove its protection to change it",
                        "[1/1] protected {locked}", "0 changed, 0 failed, 1 protected, 0 skipped"};
     QTest::newRow("a path that is not a file is skipped")
         << (change + QStringList{"missing.docx", "good.docx"}) << 1

@@ -296,7 +296,7 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     const auto changed = cli::Outcome::Changed;
     const auto failed = cli::Outcome::Failed;
     const auto isProtected = cli::Outcome::Protected;
-    const QString protection = " is protected. ";
+    const QString protection = "protected with a password, left unchanged";
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
     for (const char* name :
          {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
@@ -305,7 +305,7 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     }
     for (const char* name : {"msoffcrypto-rc4cryptoapi_password.doc", "poi-password_tika_binaryrc4.doc",
                              "aspose-Encrypted.docx", "tika-protected_upper_case.docx"}) {
-        QTest::newRow(name) << name << isProtected << QString(name) + protection;
+        QTest::newRow(name) << name << isProtected << protection;
     }
     QTest::newRow("Word 95") << "poi-Bug49933.doc" << failed << word95;
     QTest::newRow("Word 95, other identifier") << "poi-Bug51944.doc" << failed << word95;
