@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <com/sun/star/awt/CharSet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -24,7 +23,6 @@
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
-#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
@@ -42,8 +40,6 @@ namespace {
 using css::beans::XPropertySet;
 using css::container::XEnumerationAccess;
 
-constexpr std::int32_t wdColorAutomatic = -16777216;
-constexpr std::int32_t officeAutomaticColor = -1;
 constexpr float minFontPoints = 1;
 constexpr float maxFontPoints = 1638;
 constexpr sal_Int32 filterCanExport = 0x2;
@@ -91,99 +87,6 @@ public:
 private:
     bool m_askedForPassword = false;
 };
-
-// Symbol fonts map their characters to pictures, not letters: another font would turn
-// them into different characters, so they keep their name.
-bool isSymbolFont(const Reference<XPropertySet>& portion)
-{
-    static const char* const symbolFonts[] = {"symbol",   "wingdings", "wingdings 2", "wingdings 3",
-                                              "webdings", "marlett",   "mt extra",    "opensymbol"};
-    if (propertyOr<sal_Int16>(portion, "CharFontCharSet", 0) == css::awt::CharSet::SYMBOL) {
-        return true;
-    }
-    std::string name = fromUno(propertyOr<OUString>(portion, "CharFontName", OUString()));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return std::find(std::begin(symbolFonts), std::end(symbolFonts), name) != std::end(symbolFonts);
-}
-
-bool sameHeight(float a, float b)
-{
-    return std::fabs(a - b) < 0.01F;
-}
-
-// Word's colour 0x00BBGGRR as the office's 0x00RRGGBB.
-sal_Int32 officeColor(std::int32_t bgr)
-{
-    if (bgr == wdColorAutomatic) {
-        return officeAutomaticColor;
-    }
-    const auto value = static_cast<std::uint32_t>(bgr);
-    return static_cast<sal_Int32>(((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
-}
-
-void applyToPortion(const Reference<XPropertySet>& portion, const FontChange& change)
-{
-    if (change.fromHeight && !sameHeight(propertyOr<float>(portion, "CharHeight", 0), *change.fromHeight)) {
-        return;
-    }
-    // Only the Latin (Western) slot gets the new name; East Asian and complex-script
-    // text keeps the fonts that can show it.
-    if (change.name && !isSymbolFont(portion)) {
-        portion->setPropertyValue("CharFontName", Any(toUno(*change.name)));
-    }
-    if (change.height) {
-        portion->setPropertyValue("CharHeight", Any(*change.height));
-        portion->setPropertyValue("CharHeightAsian", Any(*change.height));
-        if (!change.fromHeight || sameHeight(propertyOr<float>(portion, "CharHeightComplex", 0), *change.fromHeight)) {
-            portion->setPropertyValue("CharHeightComplex", Any(*change.height));
-        }
-    }
-    if (change.color) {
-        portion->setPropertyValue("CharColor", Any(officeColor(*change.color)));
-    }
-}
-
-// Every paragraph of a text and of the tables in it, with a work list rather than
-// recursion so that deeply nested tables cannot exhaust the stack.
-void applyToText(const Reference<css::text::XText>& text, const FontChange& change)
-{
-    std::vector<Reference<css::text::XText>> pending{text};
-    while (!pending.empty()) {
-        const Reference<XEnumerationAccess> paragraphs(pending.back(), UNO_QUERY);
-        pending.pop_back();
-        if (!paragraphs.is()) {
-            continue;
-        }
-        const auto each = paragraphs->createEnumeration();
-        while (each->hasMoreElements()) {
-            const Any element = each->nextElement();
-            if (const Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
-                for (const OUString& cell : table->getCellNames()) {
-                    pending.emplace_back(table->getCellByName(cell), UNO_QUERY);
-                }
-                continue;
-            }
-            const Reference<XEnumerationAccess> portions(element, UNO_QUERY);
-            bool hadText = false;
-            if (portions.is()) {
-                const auto portion = portions->createEnumeration();
-                while (portion->hasMoreElements()) {
-                    const Reference<XPropertySet> properties(portion->nextElement(), UNO_QUERY);
-                    if (propertyOr<OUString>(properties, "TextPortionType", OUString()) == "Text") {
-                        applyToPortion(properties, change);
-                        hadText = true;
-                    }
-                }
-            }
-            // An empty paragraph still has a mark whose font Word would change.
-            if (!hadText) {
-                if (const Reference<XPropertySet> paragraph(element, UNO_QUERY); paragraph.is()) {
-                    applyToPortion(paragraph, change);
-                }
-            }
-        }
-    }
-}
 
 std::vector<Reference<XPropertySet>> pageStylesInUse(const Reference<css::lang::XComponent>& component)
 {
@@ -250,7 +153,7 @@ public:
     {
         return m_application.call([&] { return shapeType(m_shape); });
     }
-    void select() override { m_application.selectionState() = {Story::Shape, m_index, false}; }
+    void select() override { m_application.selectStory(Story::Shape, m_index, false); }
 
 private:
     OfficeApplication& m_application;
@@ -474,7 +377,7 @@ void OfficeFind::execute(std::int32_t replace)
 
 void OfficeSelection::wholeStory()
 {
-    m_application.selectionState().whole = true;
+    m_application.selectStory(m_application.selectionState().story, m_application.selectionState().shape, true);
 }
 
 void OfficeSelection::apply(const FontChange& change)
@@ -582,7 +485,7 @@ word::Document& OfficeApplication::open(const std::string& path)
         fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
              ", which LibreOffice reads but cannot write.");
     }
-    m_selectionState = {};
+    selectStory(Story::Main, 0, false);
     return *m_document;
 }
 
@@ -609,11 +512,11 @@ void OfficeApplication::setSeekView(std::int32_t view)
     constexpr int lastHeaderView = 3; // wdSeekFirstPageHeader
     constexpr int lastFooterView = 6; // wdSeekEvenPagesFooter
     if (view == word::wdSeekMainDocument) {
-        m_selectionState = {Story::Main, 0, false};
+        selectStory(Story::Main, 0, false);
     } else if (view == word::wdSeekCurrentPageHeader || (view >= 1 && view <= lastHeaderView)) {
-        m_selectionState = {Story::Header, 0, false};
+        selectStory(Story::Header, 0, false);
     } else if (view == word::wdSeekCurrentPageFooter || (view > lastHeaderView && view <= lastFooterView)) {
-        m_selectionState = {Story::Footer, 0, false};
+        selectStory(Story::Footer, 0, false);
     } else {
         fail("SeekView " + std::to_string(view) + " is not supported.");
     }
@@ -630,14 +533,22 @@ void OfficeApplication::applyToStory(const FontChange& change)
         fail("No document is open.");
     }
     call([&] {
-        for (const auto& text : m_document->storyTexts(m_selectionState)) {
-            applyToText(text, change);
+        if (!m_portions) {
+            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState));
         }
+        m_portions->apply(change);
     });
+}
+
+void OfficeApplication::selectStory(Story story, std::int32_t shape, bool whole)
+{
+    m_selectionState = {story, shape, whole};
+    m_portions.reset();
 }
 
 void OfficeApplication::quit()
 {
+    m_portions.reset();
     if (m_document) {
         m_document->close();
         m_document.reset();

@@ -4,6 +4,7 @@
 // text model. Internal to engine/office.
 
 #include "engine/office/OfficeProcess.h"
+#include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
 #include "engine/word/WordApi.h"
 
@@ -30,14 +31,6 @@ struct OfficeSession {
 
     bool usable() { return !timedOut && process->running(); }
     ~OfficeSession();
-};
-
-// What one change sets, and for a size condition which height it looks for.
-struct FontChange {
-    std::optional<std::string> name;
-    std::optional<float> height;
-    std::optional<std::int32_t> color; // Word's 0x00BBGGRR
-    std::optional<float> fromHeight;
 };
 
 enum class Story { Main, Header, Footer, Shape };
@@ -156,7 +149,10 @@ public:
     std::vector<std::string> fontNames() override;
     void quit() override;
 
-    SelectionState& selectionState() { return m_selectionState; }
+    const SelectionState& selectionState() const { return m_selectionState; }
+    // Selects a story (whole: all of it, else an insertion point in it); the portions
+    // collected for the previous selection are let go.
+    void selectStory(Story story, std::int32_t shape, bool whole);
     const Reference<css::uno::XComponentContext>& context() const { return m_session->context; }
     // Applies a change to every text portion of the selected story.
     void applyToStory(const FontChange& change);
@@ -171,6 +167,7 @@ private:
     std::unique_ptr<OfficeDocument> m_document;
     OfficeSelection m_selection;
     SelectionState m_selectionState;
+    std::optional<TextPortions> m_portions; // of the selection, once a change needed them
     int m_viewType = word::wdPrintView;
 };
 
