@@ -27,6 +27,8 @@ import uno
 from com.sun.star.beans import PropertyValue
 
 SOFFICE = shutil.which("soffice") or "/usr/bin/soffice"
+# The result is written in the source's own format, as every tool compared does.
+EXPORT_FILTERS = {".docx": "MS Word 2007 XML", ".doc": "MS Word 97", ".rtf": "Rich Text Format", ".odt": "writer8"}
 
 
 def properties(**values):
@@ -114,7 +116,7 @@ def change(desktop, path, out, font, size, color):
         for text in header_footer_texts(document):
             apply(text, font, size, color)
         target = (out / Path(path).name).absolute().as_uri()
-        document.storeToURL(target, properties(FilterName="MS Word 2007 XML", Overwrite=True))
+        document.storeToURL(target, properties(FilterName=EXPORT_FILTERS[Path(path).suffix.lower()], Overwrite=True))
     finally:
         document.close(True)
 

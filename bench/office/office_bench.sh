@@ -8,8 +8,10 @@
 #
 # The .doc inputs are the generated .docx documents (generate_documents.py) converted by
 # the office. Each tool gets the same job: Arial, 12 pt, red, body, headers and footers.
-# Times are per document: the whole run divided by its documents, office start included
-# (what a user waits for), except per-document starts, where the median document is shown.
+# Times are per document, office start included (what a user waits for): marrowby-cli's
+# whole run divided by its documents; the anchor's batch by its own clock (its start and
+# every document, not the set-up start that writes its profile); per-document starts,
+# the median document. Every tool writes the result in the source's format.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build="$here/build-bench"
@@ -52,10 +54,11 @@ start=$(seconds)
 "$cli" --yes --jobs 1 --font Arial --size 12 --color FF0000 --out "$work/out-marrowby" "${docs[@]}" >/dev/null 2>&1
 marrowby=$(per_document_ms "$start" "$(seconds)" "$count")
 
-start=$(seconds)
-/usr/bin/python3 "$here/bench/anchors/office_fonts.py" --mode batch --font Arial --size 12 --color FF0000 \
-    --out "$work/out-batch" "${docs[@]}" >/dev/null
-batch=$(per_document_ms "$start" "$(seconds)" "$count")
+# The anchor's own clock: its office start and every document, without the start
+# that first writes its profile (set-up, as the anchor says).
+batch=$(/usr/bin/python3 "$here/bench/anchors/office_fonts.py" --mode batch --font Arial --size 12 --color FF0000 \
+    --out "$work/out-batch" "${docs[@]}" |
+    python3 -c "import sys; print(f'{sum(float(l.split(chr(9))[1]) for l in sys.stdin) * 1000 / $count:.1f}')")
 
 per_doc=$(/usr/bin/python3 "$here/bench/anchors/office_fonts.py" --mode per-document --font Arial --size 12 \
     --color FF0000 --out "$work/out-per-doc" "${docs[@]}" |

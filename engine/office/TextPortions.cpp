@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <com/sun/star/awt/CharSet.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <initializer_list>
 #include <iterator>
@@ -80,113 +82,205 @@ template <typename T> T valueAt(const Sequence<Any>& values, sal_Int32 index, T 
     return value;
 }
 
+
+// Sets the properties (sorted by name, as setPropertyValues expects) in one call.
+class PropertyBatch {
+public:
+    void set(const char* name, Any value)
+    {
+        m_names.push_back(OUString::createFromAscii(name));
+        m_values.push_back(std::move(value));
+    }
+    void applyTo(const Reference<css::beans::XMultiPropertySet>& properties) const
+    {
+        if (!m_names.empty()) {
+            properties->setPropertyValues(Sequence<OUString>(m_names.data(), static_cast<sal_Int32>(m_names.size())),
+                                          Sequence<Any>(m_values.data(), static_cast<sal_Int32>(m_values.size())));
+        }
+    }
+
+private:
+    std::vector<OUString> m_names;
+    std::vector<Any> m_values;
+};
+
+Reference<css::beans::XMultiPropertySet> wholeText(const Reference<css::text::XText>& text)
+{
+    const Reference<css::text::XTextCursor> cursor = text->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    return Reference<css::beans::XMultiPropertySet>(cursor, UNO_QUERY_THROW);
+}
+
+TextPortions::Character read(const Reference<css::beans::XMultiPropertySet>& properties,
+                             const Sequence<OUString>& names, Sequence<Any>* all = nullptr)
+{
+    const Sequence<Any> values = properties->getPropertyValues(names);
+    if (all) {
+        *all = values;
+    }
+    return {valueAt<sal_Int16>(values, 0, 0), valueAt<OUString>(values, 1, OUString()), valueAt<float>(values, 2, 0),
+            valueAt<float>(values, 3, 0)};
+}
+
+// Each element of an enumeration. Asking for the next one until there is none saves the
+// round trip that asking whether there is one more would cost for every element.
+template <typename Visit> void forEachElement(const Reference<XEnumerationAccess>& access, Visit visit)
+{
+    const Reference<css::container::XEnumeration> each = access->createEnumeration();
+    for (;;) {
+        Any element;
+        try {
+            element = each->nextElement();
+        } catch (const css::container::NoSuchElementException&) {
+            return;
+        }
+        visit(element);
+    }
+}
+
 } // namespace
 
 TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts)
 {
     TextPortions portions;
+    // A range over a whole text reaches the tables in it too.
+    for (const auto& text : texts) {
+        if (text.is()) {
+            portions.m_texts.push_back(text);
+            portions.m_wholeTexts.push_back(wholeText(text));
+        }
+    }
+    return portions;
+}
+
+// Enumerated only when a change first needs them: a colour or a size for all text needs
+// no portion at all.
+void TextPortions::collectPortions()
+{
+    if (m_portionsCollected) {
+        return;
+    }
+    m_portionsCollected = true;
     // A work list rather than recursion, so that deeply nested tables cannot exhaust the
     // stack.
-    std::vector<Reference<css::text::XText>> pending(texts.rbegin(), texts.rend());
+    std::vector<Reference<css::text::XText>> pending(m_texts.rbegin(), m_texts.rend());
     while (!pending.empty()) {
         const Reference<XEnumerationAccess> paragraphs(pending.back(), UNO_QUERY);
         pending.pop_back();
         if (!paragraphs.is()) {
             continue;
         }
-        const auto each = paragraphs->createEnumeration();
-        while (each->hasMoreElements()) {
-            const Any element = each->nextElement();
-            if (const Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
+        forEachElement(paragraphs, [&](const Any& element) {
+            // Paragraphs enumerate their portions; what does not is a table (or nothing
+            // the change reaches).
+            if (const Reference<XEnumerationAccess> parts(element, UNO_QUERY); parts.is()) {
+                addParagraph(element, parts);
+            } else if (const Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
                 for (const OUString& cell : table->getCellNames()) {
                     pending.emplace_back(table->getCellByName(cell), UNO_QUERY);
                 }
-                continue;
             }
-            portions.addParagraph(element);
-        }
+        });
     }
-    return portions;
 }
 
-void TextPortions::addParagraph(const Any& paragraph)
+void TextPortions::addParagraph(const Any& paragraph, const Reference<XEnumerationAccess>& parts)
 {
     bool hadText = false;
-    if (const Reference<XEnumerationAccess> parts(paragraph, UNO_QUERY); parts.is()) {
-        const auto each = parts->createEnumeration();
-        while (each->hasMoreElements()) {
-            const Reference<css::beans::XMultiPropertySet> properties(each->nextElement(), UNO_QUERY);
-            if (!properties.is()) {
-                continue;
-            }
-            const Sequence<Any> values = properties->getPropertyValues(portionNames());
-            if (valueAt<OUString>(values, 4, OUString()) != "Text") {
-                continue;
-            }
-            m_portions.push_back({properties, Character{valueAt<sal_Int16>(values, 0, 0),
-                                                        valueAt<OUString>(values, 1, OUString()),
-                                                        valueAt<float>(values, 2, 0), valueAt<float>(values, 3, 0)}});
+    forEachElement(parts, [&](const Any& element) {
+        const Reference<css::beans::XMultiPropertySet> properties(element, UNO_QUERY);
+        if (!properties.is()) {
+            return;
+        }
+        Sequence<Any> values;
+        const Character character = read(properties, portionNames(), &values);
+        if (valueAt<OUString>(values, 4, OUString()) == "Text") {
+            add(properties, character);
             hadText = true;
         }
-    }
+    });
     // An empty paragraph still has a mark whose font Word would change.
     if (!hadText) {
         if (const Reference<css::beans::XMultiPropertySet> mark(paragraph, UNO_QUERY); mark.is()) {
-            m_portions.push_back({mark, read(mark)});
+            add(mark, read(mark, characterNames()));
         }
     }
 }
 
-TextPortions::Character TextPortions::read(const Reference<css::beans::XMultiPropertySet>& properties)
+void TextPortions::add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character)
 {
-    const Sequence<Any> values = properties->getPropertyValues(characterNames());
-    return {valueAt<sal_Int16>(values, 0, 0), valueAt<OUString>(values, 1, OUString()), valueAt<float>(values, 2, 0),
-            valueAt<float>(values, 3, 0)};
+    m_portions.push_back({properties, character.fontName, isSymbolFont(character.charSet, character.fontName),
+                          character});
 }
 
 void TextPortions::apply(const FontChange& change)
 {
-    // Only the name and a size condition depend on what a portion has now.
-    const bool needsCharacter = (change.name || change.fromHeight);
-    for (Portion& portion : m_portions) {
-        std::optional<Character> character = std::exchange(portion.collected, std::nullopt);
-        if (!character) {
-            character = needsCharacter ? read(portion.properties) : Character();
-        }
-        apply(portion, *character, change);
+    if (change.fromHeight) {
+        applyToMatching(change);
+    } else {
+        applyToAll(change);
     }
 }
 
-void TextPortions::apply(const Portion& portion, const Character& character, const FontChange& change)
+// Only the Latin (Western) slot gets the new name; East Asian and complex-script text
+// keeps the fonts that can show it.
+void TextPortions::applyToAll(const FontChange& change)
 {
-    if (change.fromHeight && !sameHeight(character.height, *change.fromHeight)) {
-        return;
-    }
-    // Sorted by name, as setPropertyValues expects. Only the Latin (Western) slot gets
-    // the new name; East Asian and complex-script text keeps the fonts that can show it.
-    std::vector<OUString> keys;
-    std::vector<Any> values;
-    auto set = [&](const char* name, Any value) {
-        keys.push_back(OUString::createFromAscii(name));
-        values.push_back(std::move(value));
-    };
+    PropertyBatch batch;
     if (change.color) {
-        set("CharColor", Any(officeColor(*change.color)));
+        batch.set("CharColor", Any(officeColor(*change.color)));
     }
-    if (change.name && !isSymbolFont(character.charSet, character.fontName)) {
-        set("CharFontName", Any(toUno(*change.name)));
+    if (change.name) {
+        batch.set("CharFontName", Any(toUno(*change.name)));
     }
     if (change.height) {
-        set("CharHeight", Any(*change.height));
-        set("CharHeightAsian", Any(*change.height));
-        if (!change.fromHeight || sameHeight(character.heightComplex, *change.fromHeight)) {
-            set("CharHeightComplex", Any(*change.height));
-        }
+        batch.set("CharHeight", Any(*change.height));
+        batch.set("CharHeightAsian", Any(*change.height));
+        batch.set("CharHeightComplex", Any(*change.height));
     }
-    if (!keys.empty()) {
-        portion.properties->setPropertyValues(
-            Sequence<OUString>(keys.data(), static_cast<sal_Int32>(keys.size())),
-            Sequence<Any>(values.data(), static_cast<sal_Int32>(values.size())));
+    if (change.name) {
+        collectPortions(); // before the new name hides which portions had a symbol font
+    }
+    for (const auto& text : m_wholeTexts) {
+        batch.applyTo(text);
+    }
+    for (Portion& portion : m_portions) {
+        if (change.name && portion.symbolFont) {
+            PropertyBatch restore;
+            restore.set("CharFontName", Any(portion.fontName));
+            restore.applyTo(portion.properties);
+        }
+        portion.collected.reset(); // no longer what the portion has
+    }
+}
+
+void TextPortions::applyToMatching(const FontChange& change)
+{
+    collectPortions();
+    for (Portion& portion : m_portions) {
+        std::optional<Character> character = std::exchange(portion.collected, std::nullopt);
+        if (!character) {
+            character = read(portion.properties, characterNames());
+        }
+        if (!sameHeight(character->height, *change.fromHeight)) {
+            continue;
+        }
+        PropertyBatch batch;
+        if (change.color) {
+            batch.set("CharColor", Any(officeColor(*change.color)));
+        }
+        if (change.name && !portion.symbolFont) {
+            batch.set("CharFontName", Any(toUno(*change.name)));
+        }
+        if (change.height) {
+            batch.set("CharHeight", Any(*change.height));
+            batch.set("CharHeightAsian", Any(*change.height));
+            if (sameHeight(character->heightComplex, *change.fromHeight)) {
+                batch.set("CharHeightComplex", Any(*change.height));
+            }
+        }
+        batch.applyTo(portion.properties);
     }
 }
 

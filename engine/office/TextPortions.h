@@ -6,6 +6,7 @@
 #include "engine/office/Uno.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <cstdint>
 #include <optional>
@@ -23,33 +24,44 @@ struct FontChange {
 };
 
 // Collected once per selection and changed by every change the pass makes to it (name,
-// size and colour come one after another): each call is a round trip over the pipe, so
-// the portions are enumerated once and each change reads and writes a portion in at
-// most one call each.
+// size and colour come one after another). Each call is a round trip over the pipe, so
+// what applies to all text alike is set on one range per text, the way a person selects
+// all and sets it; only what depends on a portion's own font or height (symbol fonts
+// keep their name, size conditions) goes portion by portion, reading and writing each
+// in one call.
 class TextPortions {
 public:
-    // Every portion of these texts and of the tables in them.
+    // The portions of these texts and of the tables in them.
     static TextPortions collect(const std::vector<Reference<css::text::XText>>& texts);
 
     void apply(const FontChange& change);
 
-private:
+    // What a portion has now, as far as a change depends on it.
     struct Character {
         sal_Int16 charSet = 0;
         OUString fontName;
         float height = 0;
         float heightComplex = 0;
     };
+
+private:
     struct Portion {
         Reference<css::beans::XMultiPropertySet> properties;
-        // Read while collecting; the first change uses it instead of reading again.
+        OUString fontName; // as collected: a symbol font's name is put back after a new name
+        bool symbolFont = false;
+        // Read while collecting; the first size condition uses it instead of reading again.
         std::optional<Character> collected;
     };
 
-    void addParagraph(const Any& paragraph);
-    static Character read(const Reference<css::beans::XMultiPropertySet>& properties);
-    static void apply(const Portion& portion, const Character& character, const FontChange& change);
+    void collectPortions();
+    void addParagraph(const Any& paragraph, const Reference<css::container::XEnumerationAccess>& parts);
+    void add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character);
+    void applyToAll(const FontChange& change);
+    void applyToMatching(const FontChange& change);
 
+    std::vector<Reference<css::text::XText>> m_texts;
+    std::vector<Reference<css::beans::XMultiPropertySet>> m_wholeTexts; // a range over each text
+    bool m_portionsCollected = false;
     std::vector<Portion> m_portions;
 };
 
