@@ -193,18 +193,26 @@ const Names::Binding* Names::bindingOf(int scope, std::string_view prefix) const
     return nullptr;
 }
 
+// Tries each prefix bound to ns in the scope (usually one) against the name's start,
+// rather than splitting the name first: this runs for nearly every element the engine
+// looks at.
 std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
 {
-    const std::string_view prefix = prefixOf(qualifiedName);
-    // An unprefixed attribute belongs to no namespace, whatever the default is.
-    if (isAttribute && prefix.empty()) {
-        return {};
+    for (const Binding& binding : m_scopes[scope]) {
+        if (binding.ns != ns) {
+            continue;
+        }
+        const std::size_t length = binding.prefix.size();
+        if (length == 0) {
+            // An unprefixed attribute belongs to no namespace, whatever the default is.
+            if (!isAttribute && !std::strchr(qualifiedName, ':')) {
+                return qualifiedName;
+            }
+        } else if (std::strncmp(qualifiedName, binding.prefix.data(), length) == 0 && qualifiedName[length] == ':') {
+            return qualifiedName + length + 1;
+        }
     }
-    const Binding* binding = bindingOf(scope, prefix);
-    if (!binding || binding->ns != ns) {
-        return {};
-    }
-    return prefix.empty() ? std::string_view(qualifiedName) : std::string_view(qualifiedName + prefix.size() + 1);
+    return {};
 }
 
 std::string_view Names::local(pugi::xml_node node, Ns ns) const
@@ -278,7 +286,7 @@ std::string Names::attributePrefix(pugi::xml_node node) const
     }
     std::string prefix = "w";
     for (int n = 1; m_declaredPrefixes.count(prefix) != 0; ++n) {
-        prefix = "w" + std::to_string(n);
+        prefix = std::string("w").append(std::to_string(n));
     }
     m_declaredPrefixes.insert(prefix);
     pugi::xml_node root = m_root;
