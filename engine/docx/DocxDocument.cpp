@@ -418,7 +418,8 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
                       [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
     }
     for (const FormatTarget& target : targets) {
-        const FontSlots slots = fontSlotsOf(target);
+        // The slots decide only where a new name goes.
+        const FontSlots slots = change.name ? fontSlotsOf(target) : FontSlots();
         const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);

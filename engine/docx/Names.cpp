@@ -79,6 +79,23 @@ std::string_view prefixOf(const char* qualifiedName)
     return colon ? std::string_view(qualifiedName, colon - qualifiedName) : std::string_view();
 }
 
+// Names and prefixes are a few characters long: a plain loop beats a library call, and
+// neither measures the name first. A name's terminating null ends any mismatch.
+bool startsWith(const char* name, std::string_view prefix)
+{
+    for (const char c : prefix) {
+        if (*name++ != c) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameName(const char* name, std::string_view expected)
+{
+    return startsWith(name, expected) && name[expected.size()] == '\0';
+}
+
 } // namespace
 
 std::string_view localName(const char* qualifiedName)
@@ -196,7 +213,7 @@ const Names::Binding* Names::bindingOf(int scope, std::string_view prefix) const
 // Tries each prefix bound to ns in the scope (usually one) against the name's start,
 // rather than splitting the name first: this runs for nearly every element the engine
 // looks at.
-std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
+const char* Names::localStart(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
 {
     for (const Binding& binding : m_scopes[scope]) {
         if (binding.ns != ns) {
@@ -208,11 +225,17 @@ std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, boo
             if (!isAttribute && !std::strchr(qualifiedName, ':')) {
                 return qualifiedName;
             }
-        } else if (std::strncmp(qualifiedName, binding.prefix.data(), length) == 0 && qualifiedName[length] == ':') {
+        } else if (startsWith(qualifiedName, binding.prefix) && qualifiedName[length] == ':') {
             return qualifiedName + length + 1;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::string_view Names::localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const
+{
+    const char* start = localStart(scope, qualifiedName, ns, isAttribute);
+    return start ? std::string_view(start) : std::string_view();
 }
 
 std::string_view Names::local(pugi::xml_node node, Ns ns) const
@@ -230,8 +253,11 @@ std::string_view Names::local(pugi::xml_node node, pugi::xml_attribute attribute
 
 bool Names::is(pugi::xml_node node, Ns ns, std::string_view localName) const
 {
-    const std::string_view local = this->local(node, ns);
-    return !local.empty() && local == localName;
+    if (localName.empty() || node.type() != pugi::node_element) {
+        return false;
+    }
+    const char* start = localStart(scopeOf(node), node.name(), ns, false);
+    return start && sameName(start, localName);
 }
 
 pugi::xml_node Names::child(pugi::xml_node parent, std::string_view localName) const
@@ -251,8 +277,8 @@ pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view local
     }
     const int scope = scopeOf(node);
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const std::string_view local = localIn(scope, attribute.name(), ns, true);
-        if (!local.empty() && local == localName) {
+        const char* start = localStart(scope, attribute.name(), ns, true);
+        if (start && !localName.empty() && sameName(start, localName)) {
             return attribute;
         }
     }

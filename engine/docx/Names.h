@@ -52,6 +52,8 @@ private:
     const Binding* bindingOf(int scope, std::string_view prefix) const;
     // The local name when qualifiedName is in ns within scope, else empty.
     std::string_view localIn(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const;
+    // Where the local part starts, or null.
+    const char* localStart(int scope, const char* qualifiedName, Ns ns, bool isAttribute) const;
     std::string attributePrefix(pugi::xml_node node) const;
 
     // Scope 0 is the root's. Elements map to their scope only when some element below
