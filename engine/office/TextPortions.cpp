@@ -82,7 +82,6 @@ template <typename T> T valueAt(const Sequence<Any>& values, sal_Int32 index, T 
     return value;
 }
 
-
 // Sets the properties (sorted by name, as setPropertyValues expects) in one call.
 class PropertyBatch {
 public:
@@ -104,6 +103,27 @@ private:
     std::vector<Any> m_values;
 };
 
+// What a change sets, in name order. Only the Latin (Western) slot gets a new name:
+// East Asian and complex-script text keeps the fonts that can show it.
+PropertyBatch batchOf(const FontChange& change, bool withName, bool withComplexHeight)
+{
+    PropertyBatch batch;
+    if (change.color) {
+        batch.set("CharColor", Any(officeColor(*change.color)));
+    }
+    if (change.name && withName) {
+        batch.set("CharFontName", Any(toUno(*change.name)));
+    }
+    if (change.height) {
+        batch.set("CharHeight", Any(*change.height));
+        batch.set("CharHeightAsian", Any(*change.height));
+        if (withComplexHeight) {
+            batch.set("CharHeightComplex", Any(*change.height));
+        }
+    }
+    return batch;
+}
+
 Reference<css::beans::XMultiPropertySet> wholeText(const Reference<css::text::XText>& text)
 {
     const Reference<css::text::XTextCursor> cursor = text->createTextCursor();
@@ -112,15 +132,15 @@ Reference<css::beans::XMultiPropertySet> wholeText(const Reference<css::text::XT
     return Reference<css::beans::XMultiPropertySet>(cursor, UNO_QUERY_THROW);
 }
 
-TextPortions::Character read(const Reference<css::beans::XMultiPropertySet>& properties,
-                             const Sequence<OUString>& names, Sequence<Any>* all = nullptr)
+TextPortions::Character characterOf(const Sequence<Any>& values)
 {
-    const Sequence<Any> values = properties->getPropertyValues(names);
-    if (all) {
-        *all = values;
-    }
     return {valueAt<sal_Int16>(values, 0, 0), valueAt<OUString>(values, 1, OUString()), valueAt<float>(values, 2, 0),
             valueAt<float>(values, 3, 0)};
+}
+
+TextPortions::Character read(const Reference<css::beans::XMultiPropertySet>& properties)
+{
+    return characterOf(properties->getPropertyValues(characterNames()));
 }
 
 // Each element of an enumeration. Asking for the next one until there is none saves the
@@ -193,17 +213,16 @@ void TextPortions::addParagraph(const Any& paragraph, const Reference<XEnumerati
         if (!properties.is()) {
             return;
         }
-        Sequence<Any> values;
-        const Character character = read(properties, portionNames(), &values);
+        const Sequence<Any> values = properties->getPropertyValues(portionNames());
         if (valueAt<OUString>(values, 4, OUString()) == "Text") {
-            add(properties, character);
+            add(properties, characterOf(values));
             hadText = true;
         }
     });
     // An empty paragraph still has a mark whose font Word would change.
     if (!hadText) {
         if (const Reference<css::beans::XMultiPropertySet> mark(paragraph, UNO_QUERY); mark.is()) {
-            add(mark, read(mark, characterNames()));
+            add(mark, read(mark));
         }
     }
 }
@@ -223,25 +242,12 @@ void TextPortions::apply(const FontChange& change)
     }
 }
 
-// Only the Latin (Western) slot gets the new name; East Asian and complex-script text
-// keeps the fonts that can show it.
 void TextPortions::applyToAll(const FontChange& change)
 {
-    PropertyBatch batch;
-    if (change.color) {
-        batch.set("CharColor", Any(officeColor(*change.color)));
-    }
-    if (change.name) {
-        batch.set("CharFontName", Any(toUno(*change.name)));
-    }
-    if (change.height) {
-        batch.set("CharHeight", Any(*change.height));
-        batch.set("CharHeightAsian", Any(*change.height));
-        batch.set("CharHeightComplex", Any(*change.height));
-    }
     if (change.name) {
         collectPortions(); // before the new name hides which portions had a symbol font
     }
+    const PropertyBatch batch = batchOf(change, true, true);
     for (const auto& text : m_wholeTexts) {
         batch.applyTo(text);
     }
@@ -261,26 +267,12 @@ void TextPortions::applyToMatching(const FontChange& change)
     for (Portion& portion : m_portions) {
         std::optional<Character> character = std::exchange(portion.collected, std::nullopt);
         if (!character) {
-            character = read(portion.properties, characterNames());
+            character = read(portion.properties);
         }
-        if (!sameHeight(character->height, *change.fromHeight)) {
-            continue;
+        if (sameHeight(character->height, *change.fromHeight)) {
+            batchOf(change, !portion.symbolFont, sameHeight(character->heightComplex, *change.fromHeight))
+                .applyTo(portion.properties);
         }
-        PropertyBatch batch;
-        if (change.color) {
-            batch.set("CharColor", Any(officeColor(*change.color)));
-        }
-        if (change.name && !portion.symbolFont) {
-            batch.set("CharFontName", Any(toUno(*change.name)));
-        }
-        if (change.height) {
-            batch.set("CharHeight", Any(*change.height));
-            batch.set("CharHeightAsian", Any(*change.height));
-            if (sameHeight(character->heightComplex, *change.fromHeight)) {
-                batch.set("CharHeightComplex", Any(*change.height));
-            }
-        }
-        batch.applyTo(portion.properties);
     }
 }
 
