@@ -153,8 +153,71 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
         std::filesystem::remove_all(m_profile, ignored);
         throw word::Error("LibreOffice cannot be started (" + program + "): " + std::strerror(spawned) + ".");
     }
+    startReaper(defaults);
     const std::lock_guard lock(registryMutex);
     registry().insert(this);
+}
+
+// A shell waiting on a pipe that only we hold open: when we end in any way, a SIGKILL
+// included, the pipe closes and the shell ends the office's group and removes its
+// profile and pipes. Paths go to it as arguments, never into the script.
+void OfficeProcess::startReaper(const sigset_t& defaultSignals)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return; // the office works without; only a killed program would leave it behind
+    }
+    std::vector<std::string> arguments = {
+        "/bin/sh", "-c",
+        "read _; kill -s KILL -- \"-$1\" 2>/dev/null; rm -rf -- \"$2\"; shift 2; rm -f -- \"$@\"",
+        "marrowby-office-reaper", std::to_string(m_pid), m_profile};
+    for (const std::string& socket : pipeSocketPaths(m_pipeName, "file://" + m_profile)) {
+        arguments.push_back(socket);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    // A group of its own, so that a terminal's Ctrl+C does not end it before us.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&m_reaper, "/bin/sh", &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[0]);
+    if (spawned != 0) {
+        m_reaper = -1;
+        ::close(ends[1]);
+        return;
+    }
+    m_reaperPipe = ends[1];
+}
+
+// Ending the office ourselves: the reaper goes first, so that it never acts on a group
+// that has ended.
+void OfficeProcess::stopReaper()
+{
+    if (m_reaper > 0) {
+        ::kill(m_reaper, SIGKILL);
+        ::waitpid(m_reaper, nullptr, 0);
+        m_reaper = -1;
+    }
+    if (m_reaperPipe >= 0) {
+        ::close(m_reaperPipe);
+        m_reaperPipe = -1;
+    }
 }
 
 OfficeProcess::~OfficeProcess()
@@ -163,6 +226,7 @@ OfficeProcess::~OfficeProcess()
         const std::lock_guard lock(registryMutex);
         registry().erase(this);
     }
+    stopReaper();
     // The office shuts down on SIGTERM; one that does not is ended.
     ::kill(-m_pid, SIGTERM);
     if (!waitForExit(std::chrono::seconds(5))) {
@@ -219,6 +283,7 @@ void endAllOffices()
 {
     const std::lock_guard lock(registryMutex);
     for (OfficeProcess* office : registry()) {
+        office->stopReaper();
         office->kill();
     }
     for (OfficeProcess* office : registry()) {

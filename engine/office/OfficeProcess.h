@@ -2,13 +2,15 @@
 
 #include <chrono>
 #include <string>
+#include <csignal>
 #include <sys/types.h>
 
 namespace office {
 
 // One headless office started by us: its own process group, a private profile in a
 // temporary folder (so an office the user has open is never disturbed) and a pipe name
-// of its own. Ending it (destructor or kill) leaves no process, profile or pipe behind.
+// of its own. Ending it (destructor or kill) leaves no process, profile or pipe behind,
+// and neither does our own end: a small reaper process ends the office when we do.
 class OfficeProcess {
 public:
     // Throws word::Error when the program cannot be started.
@@ -28,8 +30,12 @@ public:
 private:
     friend void endAllOffices();
     void removeLeftovers() const;
+    void startReaper(const sigset_t& defaultSignals);
+    void stopReaper();
 
     pid_t m_pid = -1;
+    pid_t m_reaper = -1;
+    int m_reaperPipe = -1; // its write end: the reaper acts when it closes
     bool m_reaped = false;
     std::string m_profile;
     std::string m_pipeName;
