@@ -44,11 +44,11 @@ QPoint hotSpotOf(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         return {-1, -1};
     }
-    const QByteArray head = file.read(14);
-    if (head.size() < 14 || qFromLittleEndian<quint16>(head.constData() + 2) != 2) {
+    char head[14];
+    if (file.read(head, sizeof head) != sizeof head || qFromLittleEndian<quint16>(head + 2) != 2) {
         return {-1, -1};
     }
-    return {qFromLittleEndian<quint16>(head.constData() + 10), qFromLittleEndian<quint16>(head.constData() + 12)};
+    return {qFromLittleEndian<quint16>(head + 10), qFromLittleEndian<quint16>(head + 12)};
 }
 
 } // namespace
