@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace docx {
 
@@ -82,24 +85,64 @@ std::string randomSuffix()
     return suffix;
 }
 
+// Whether the name is one of our temporary files for some target: ".NAME.marrowby-XXXXXX".
+bool isOurTemporaryName(const std::string& name)
+{
+    static const std::string marker = ".marrowby-";
+    const std::size_t tail = marker.size() + temporaryFileSuffixLength;
+    return name.size() > tail + 1 && name.front() == '.' && name.compare(name.size() - tail, marker.size(), marker) == 0;
+}
+
+// The temporary files of ours that a folder held when this process first saved into it.
+// A folder is listed once, not once per save: a batch saved into a folder of thousands
+// of documents would otherwise list it thousands of times. A save killed after that
+// listing is another process's, and the next run cleans up after it.
+class StaleCandidates {
+public:
+    std::vector<fs::path> take(const fs::path& folder, const std::string& prefix)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::error_code error;
+        const std::string key = fs::absolute(folder, error).lexically_normal().string();
+        auto [listed, first] = m_byFolder.try_emplace(key);
+        if (first) {
+            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+                if (isOurTemporaryName(entry->path().filename().string())) {
+                    listed->second.push_back(entry->path());
+                }
+            }
+        }
+        std::vector<fs::path> taken;
+        std::erase_if(listed->second, [&](const fs::path& path) {
+            const std::string name = path.filename().string();
+            const bool ours = name.size() == prefix.size() + temporaryFileSuffixLength && name.starts_with(prefix);
+            if (ours) {
+                taken.push_back(path);
+            }
+            return ours;
+        });
+        return taken;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::vector<fs::path>> m_byFolder;
+};
+
 // Each save holds a lock on its temporary file while it writes, so a file of ours that
 // can be locked was left by a save that was killed.
 void removeStaleTemporaryFiles(const fs::path& folder, const std::string& prefix)
 {
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() != prefix.size() + temporaryFileSuffixLength || !name.starts_with(prefix)) {
-            continue;
-        }
-        const int descriptor = ::open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    static StaleCandidates candidates;
+    for (const fs::path& path : candidates.take(folder, prefix)) {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) {
             continue;
         }
         struct stat status;
         if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
             ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(entry->path().c_str());
+            ::unlink(path.c_str());
         }
         ::close(descriptor);
     }
