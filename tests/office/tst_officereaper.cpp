@@ -85,7 +85,8 @@ void TestOfficeReaper::endedByUs_leavesNothing()
     {
         office::OfficeProcess office(m_fake.toStdString());
         QVERIFY(waitUntil([&] { return QFile::exists(m_marker); }));
-        QVERIFY(!processesUsing(m_dir->path()).isEmpty()); // the office's reaper
+        // The office's reaper; a look at /proc while processes come and go can miss it once.
+        QVERIFY(waitUntil([&] { return !processesUsing(m_dir->path()).isEmpty(); }));
     }
     QCOMPARE(processesUsing(m_dir->path()), QList<qint64>());
     QCOMPARE(QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
