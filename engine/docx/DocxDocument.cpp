@@ -1,5 +1,6 @@
 #include "engine/docx/DocxDocument.h"
 
+#include "engine/docx/PosixFile.h"
 #include "engine/docx/FileKind.h"
 #include "engine/docx/Relationships.h"
 #include "engine/docx/TreeWalk.h"
@@ -19,30 +20,6 @@
 namespace docx {
 
 namespace {
-
-// strerror may share one buffer between threads, and documents are opened on several.
-std::string errnoText()
-{
-    return std::generic_category().message(errno);
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 std::string fileTypeText(mode_t mode)
 {

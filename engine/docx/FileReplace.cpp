@@ -1,5 +1,7 @@
 #include "engine/docx/FileReplace.h"
 
+#include "engine/docx/PosixFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,12 +20,6 @@ namespace docx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string errnoText(int code)
-{
-    // strerror may share one buffer between threads, and documents are saved on several.
-    return std::generic_category().message(code);
-}
 
 // Closes the descriptor, and removes the file unless it was kept.
 class TemporaryFile {
@@ -135,16 +131,12 @@ void removeStaleTemporaryFiles(const fs::path& folder, const std::string& prefix
 {
     static StaleCandidates candidates;
     for (const fs::path& path : candidates.take(folder, prefix)) {
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) {
-            continue;
-        }
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status;
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
             ::unlink(path.c_str());
         }
-        ::close(descriptor);
     }
 }
 

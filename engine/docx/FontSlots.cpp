@@ -65,14 +65,15 @@ SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
     }
 }
 
+bool isUsualSymbolFont(std::string_view fontName)
+{
+    const std::string lower = lowerCase(fontName);
+    return std::find(std::begin(knownSymbolFonts), std::end(knownSymbolFonts), lower) != std::end(knownSymbolFonts);
+}
+
 bool SymbolFonts::contains(std::string_view fontName) const
 {
-    if (fontName.empty()) {
-        return false;
-    }
-    const std::string lower = lowerCase(fontName);
-    return std::find(std::begin(knownSymbolFonts), std::end(knownSymbolFonts), lower) != std::end(knownSymbolFonts) ||
-           m_declared.count(lower) != 0;
+    return !fontName.empty() && (isUsualSymbolFont(fontName) || m_declared.count(lowerCase(fontName)) != 0);
 }
 
 bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)

@@ -15,6 +15,9 @@ struct FontSlots {
     bool complexScript = false; // keeps its w:cs and w:cstheme
 };
 
+// Symbol, Wingdings 1-3, Webdings, Marlett and MT Extra, in any case.
+bool isUsualSymbolFont(std::string_view fontName);
+
 // The fonts whose glyphs are pictures rather than letters: the usual symbol fonts,
 // and those the document's font table (fontTable.xml) gives the symbol character set.
 // A new font name would turn their bullets, check marks and arrows into other letters.

@@ -1,11 +1,10 @@
 #include "engine/office/OfficeDocument.h"
 
 #include "engine/docx/FileReplace.h"
+#include "engine/docx/PosixFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -26,7 +25,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <osl/file.hxx>
@@ -451,7 +449,7 @@ word::Document& OfficeApplication::open(const std::string& path)
 {
     const std::string fileName = baseName(path);
     if (std::ifstream probe(path, std::ios::binary); !probe) {
-        fail("\"" + fileName + "\" cannot be opened: " + std::strerror(errno) + ".");
+        fail("\"" + fileName + "\" cannot be opened: " + docx::errnoText() + ".");
     }
     const rtl::Reference<Unattended> handler(new Unattended);
     const Reference<css::lang::XComponent> component = call([&] {

@@ -1,12 +1,12 @@
 #include "engine/office/OfficeProcess.h"
 
+#include "engine/docx/PosixFile.h"
 #include "engine/word/WordApi.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -48,7 +48,7 @@ std::string makeProfileFolder()
     std::string pattern = temporaryFolder() + "/marrowby-office-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         throw word::Error("No folder for the office's profile can be made in " + temporaryFolder() + ": " +
-                          std::strerror(errno) + ".");
+                          docx::errnoText() + ".");
     }
     return pattern;
 }
@@ -88,6 +88,45 @@ std::vector<std::string> pipeSocketPaths(const std::string& pipeName, const std:
     return paths;
 }
 
+// Starts arguments[0] in a process group of its own (ending the group ends whatever it
+// starts too), with no signal blocked and the ending signals at their defaults (a
+// command line waiting for them blocks them), its output thrown away and its input
+// from `input`, or /dev/null when that is -1. Returns posix_spawn's error.
+int spawnInOwnGroup(pid_t& pid, const std::vector<std::string>& arguments, char** environment, int input)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
 } // namespace
 
 OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
@@ -104,33 +143,6 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
         "-env:UserInstallation=file://" + m_profile,
         "--accept=pipe,name=" + m_pipeName + ";urp;StarOffice.ComponentContext",
     };
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: Ctrl+C in a terminal reaches us, not the office, and ending
-    // the group ends the helper processes it starts too. Signals the caller blocks
-    // (a command line waiting for them) are unblocked again in the office.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // The office's own temporary files go inside the profile folder, and with it.
     const std::string officeTemporary = m_profile + "/tmp";
     std::filesystem::create_directory(officeTemporary);
@@ -145,15 +157,13 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
         envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &files, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = spawnInOwnGroup(m_pid, arguments, envp.data(), -1);
     if (spawned != 0) {
         std::error_code ignored;
         std::filesystem::remove_all(m_profile, ignored);
-        throw word::Error("LibreOffice cannot be started (" + program + "): " + std::strerror(spawned) + ".");
+        throw word::Error("LibreOffice cannot be started (" + program + "): " + docx::errnoText(spawned) + ".");
     }
-    startReaper(defaults);
+    startReaper();
     const std::lock_guard lock(registryMutex);
     registry().insert(this);
 }
@@ -161,7 +171,7 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
 // A shell waiting on a pipe that only we hold open: when we end in any way, a SIGKILL
 // included, the pipe closes and the shell ends the office's group and removes its
 // profile and pipes. Paths go to it as arguments, never into the script.
-void OfficeProcess::startReaper(const sigset_t& defaultSignals)
+void OfficeProcess::startReaper()
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -174,28 +184,8 @@ void OfficeProcess::startReaper(const sigset_t& defaultSignals)
     for (const std::string& socket : pipeSocketPaths(m_pipeName, "file://" + m_profile)) {
         arguments.push_back(socket);
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    // A group of its own, so that a terminal's Ctrl+C does not end it before us.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, ends[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&m_reaper, "/bin/sh", &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    // In a group of its own too, so that a terminal's Ctrl+C does not end it before us.
+    const int spawned = spawnInOwnGroup(m_reaper, arguments, environ, ends[0]);
     ::close(ends[0]);
     if (spawned != 0) {
         m_reaper = -1;

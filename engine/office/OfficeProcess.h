@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <csignal>
 #include <sys/types.h>
 
 namespace office {
@@ -30,7 +29,7 @@ public:
 private:
     friend void endAllOffices();
     void removeLeftovers() const;
-    void startReaper(const sigset_t& defaultSignals);
+    void startReaper();
     void stopReaper();
 
     pid_t m_pid = -1;

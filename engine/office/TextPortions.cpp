@@ -1,7 +1,7 @@
 #include "engine/office/TextPortions.h"
 
-#include <algorithm>
-#include <cctype>
+#include "engine/docx/FontSlots.h"
+
 #include <cmath>
 #include <com/sun/star/awt/CharSet.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
@@ -9,7 +9,6 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
 namespace office {
@@ -45,17 +44,11 @@ const Sequence<OUString>& portionNames()
 }
 
 // Symbol fonts map their characters to pictures, not letters: another font would turn
-// them into different characters, so they keep their name.
+// them into different characters, so they keep their name. The office adds its own.
 bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
 {
-    static const char* const symbolFonts[] = {"symbol",   "wingdings", "wingdings 2", "wingdings 3",
-                                              "webdings", "marlett",   "mt extra",    "opensymbol"};
-    if (charSet == css::awt::CharSet::SYMBOL) {
-        return true;
-    }
-    std::string name = fromUno(fontName);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return std::find(std::begin(symbolFonts), std::end(symbolFonts), name) != std::end(symbolFonts);
+    return charSet == css::awt::CharSet::SYMBOL || docx::isUsualSymbolFont(fromUno(fontName)) ||
+           fontName.equalsIgnoreAsciiCase("OpenSymbol");
 }
 
 bool sameHeight(float a, float b)
