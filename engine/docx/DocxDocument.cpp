@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 #include <tuple>
@@ -102,7 +103,10 @@ constexpr std::pair<std::string_view, int> viewTypes[] = {
 
 } // namespace
 
-DocxDocument::DocxDocument(PackageLimits limits) : m_package(limits) {}
+DocxDocument::DocxDocument(PackageLimits limits, std::size_t streamBodiesFrom)
+    : m_limits(limits), m_streamBodiesFrom(streamBodiesFrom), m_package(limits)
+{
+}
 
 Status DocxDocument::failure(const std::string& reason) const
 {
@@ -142,27 +146,128 @@ Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded)
     if (!index) {
         return Status::failure("part " + partName + " is missing");
     }
-    if (const auto existing = m_parts.find(*index); existing != m_parts.end()) {
-        loaded = &existing->second;
+    if ((loaded = findLoaded(*index))) {
         return Status::success();
     }
     std::string contents;
-    if (Status read = m_package.read(*index, contents); !read) {
+    if (Status read = readPart(*index, contents); !read) {
+        return read;
+    }
+    return parsePart(*index, std::move(contents), loaded);
+}
+
+DocxDocument::LoadedPart* DocxDocument::findLoaded(std::size_t index)
+{
+    const auto existing = m_parts.find(index);
+    return existing == m_parts.end() ? nullptr : &existing->second;
+}
+
+Status DocxDocument::readPart(std::size_t index, std::string& contents)
+{
+    if (Status read = m_package.read(index, contents); !read) {
         return read;
     }
     if (static_cast<std::uint64_t>(std::count(contents.begin(), contents.end(), '<')) > m_limits.maxPartTags) {
-        return Status::failure("part " + m_package.entryName(*index) + " holds more than " +
+        return Status::failure("part " + m_package.entryName(index) + " holds more than " +
                                std::to_string(m_limits.maxPartTags) + " XML tags");
     }
-    auto xml = std::make_unique<XmlPart>(m_package.entryName(*index), *index);
+    return Status::success();
+}
+
+Status DocxDocument::parsePart(std::size_t index, std::string contents, LoadedPart*& loaded)
+{
+    auto xml = std::make_unique<XmlPart>(m_package.entryName(index), index);
     if (Status parsed = xml->parse(std::move(contents)); !parsed) {
         return parsed;
     }
-    LoadedPart& part = m_parts[*index];
+    LoadedPart& part = m_parts[index];
     part.names = Names(xml->root());
     part.xml = std::move(xml);
     loaded = &part;
     return Status::success();
+}
+
+// A large main part is parsed without its body's content where the body allows it.
+Status DocxDocument::loadMainPart(const std::string& partName)
+{
+    const std::size_t index = *m_package.findEntry(partName);
+    std::string contents;
+    if (Status read = readPart(index, contents); !read) {
+        return read;
+    }
+    std::string skeleton;
+    if (contents.size() >= m_streamBodiesFrom) {
+        m_streamed = StreamedBody::split(contents, skeleton);
+    }
+    return parsePart(index, m_streamed ? std::move(skeleton) : std::move(contents), m_main);
+}
+
+// The body element, and the sections' header and footer references in it.
+Status DocxDocument::readBody(const std::string& mainName)
+{
+    const Names& names = m_main->names;
+    m_body = names.child(m_main->xml->root(), "body");
+    bool needsTree = m_streamed && !(StreamedBody::isMarkerBody(m_body) && names.rootBindsPrefix(Ns::W) &&
+                                     m_main->xml->encoding() == pugi::encoding_utf8);
+    if (m_streamed && !needsTree) {
+        if (Status read = readStreamedBody(needsTree); !read) {
+            return read;
+        }
+    }
+    if (needsTree) {
+        if (Status parsed = materializeBody(); !parsed) {
+            return parsed;
+        }
+    }
+    if (!names.is(m_main->xml->root(), Ns::W, "document") || !m_body) {
+        return Status::failure("its main part " + mainName + " is not a word-processing document body");
+    }
+    if (!m_streamed) {
+        collectSectionReferences(m_body, m_main->names);
+    }
+    return Status::success();
+}
+
+// Every piece is parsed once here, so that a damaged body fails the open as it does
+// when parsed whole. A piece that binds our namespaces anew needs the whole tree.
+Status DocxDocument::readStreamedBody(bool& needsTree)
+{
+    m_sectionReferences.clear();
+    const Status read = m_streamed->forEachPiece(
+        m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
+            if (names.hasInnerBindings()) {
+                needsTree = true;
+                return Status::failure("");
+            }
+            collectSectionReferences(fragment, names);
+            return Status::success();
+        });
+    return needsTree ? Status::success() : read;
+}
+
+// The streamed body parsed whole after all, with the changes it has taken so far.
+Status DocxDocument::materializeBody()
+{
+    if (!m_streamed) {
+        return Status::success();
+    }
+    const std::unique_ptr<StreamedBody> streamed = std::move(m_streamed);
+    const std::size_t index = m_main->xml->entryIndex();
+    if (Status parsed = parsePart(index, streamed->takeText(), m_main); !parsed) {
+        return parsed;
+    }
+    m_body = m_main->names.child(m_main->xml->root(), "body");
+    for (const StreamedBody::Change& change : streamed->changes()) {
+        replaceFormatting(mainStory(), change.findHalfPoints, change.change);
+    }
+    return Status::success();
+}
+
+void DocxDocument::materializeBodyForUse()
+{
+    if (Status parsed = materializeBody(); !parsed) {
+        throw word::Error(parsed.description());
+    }
 }
 
 // A part that may be absent; a present part that cannot be read still fails the open.
@@ -209,13 +314,11 @@ Status DocxDocument::load()
     if (!contentType.empty() && contentType != "application/xml" && !isWordMainContentType(contentType)) {
         return Status::failure("it is not a word-processing document (its main part is " + contentType + ")");
     }
-    if (Status loaded = loadPart(mainName, m_main); !loaded) {
+    if (Status loaded = loadMainPart(mainName); !loaded) {
         return loaded;
     }
-    const Names& names = m_main->names;
-    m_body = names.child(m_main->xml->root(), "body");
-    if (!names.is(m_main->xml->root(), Ns::W, "document") || !m_body) {
-        return Status::failure("its main part " + mainName + " is not a word-processing document body");
+    if (Status read = readBody(mainName); !read) {
+        return read;
     }
     if (Status loaded = loadMainRelationships(m_main->xml->name()); !loaded) {
         return loaded;
@@ -259,46 +362,46 @@ Status DocxDocument::loadMainRelationships(const std::string& mainName)
     return loadHeadersAndFooters(targetsById);
 }
 
-// Every header and footer part a section references, each once, in order of reference.
-Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById)
+// The sections below container: the body's own and those closing a paragraph.
+void DocxDocument::collectSectionReferences(pugi::xml_node container, const Names& names)
 {
-    const Names& names = m_main->names;
-    std::vector<pugi::xml_node> sections;
-    walkElements(m_body, [&](pugi::xml_node node) {
+    walkElements(container, [&](pugi::xml_node node) {
         const std::string_view local = names.local(node, Ns::W);
         if (local == "sectPr") {
             const pugi::xml_node parent = node.parent();
-            if (parent == m_body || names.is(parent, Ns::W, "pPr")) {
-                sections.push_back(node);
+            if (parent == container || names.is(parent, Ns::W, "pPr")) {
+                for (pugi::xml_node reference : node.children()) {
+                    const std::string_view kind = names.local(reference, Ns::W);
+                    if (kind == "headerReference" || kind == "footerReference") {
+                        m_sectionReferences.push_back({kind == "footerReference",
+                                                       names.attribute(reference, "type").value(),
+                                                       names.attribute(reference, "id", Ns::R).value()});
+                    }
+                }
             }
             return false;
         }
         return local != "r" && local != "tbl" && local != "txbxContent" && local != "rPr" && local != "pPrChange";
     });
+}
+
+// Every header and footer part a section references, each once, in order of reference.
+Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById)
+{
     std::set<std::tuple<LoadedPart*, bool, std::string>> seen;
-    for (pugi::xml_node section : sections) {
-        for (pugi::xml_node reference = section.first_child(); reference; reference = reference.next_sibling()) {
-            const std::string_view local = names.local(reference, Ns::W);
-            if (local != "headerReference" && local != "footerReference") {
-                continue;
-            }
-            const auto target = targetsById.find(names.attribute(reference, "id", Ns::R).value());
-            if (target == targetsById.end()) {
-                continue;
-            }
-            Status status;
-            LoadedPart* part = loadOptionalPart(target->second, status);
-            if (!status) {
-                return status;
-            }
-            std::string type = names.attribute(reference, "type").value();
-            if (type.empty()) {
-                type = "default";
-            }
-            const bool footer = local == "footerReference";
-            if (part && seen.insert({part, footer, type}).second) {
-                m_headersFooters.push_back({part, footer, type});
-            }
+    for (const SectionReference& reference : m_sectionReferences) {
+        const auto target = targetsById.find(reference.id);
+        if (target == targetsById.end()) {
+            continue;
+        }
+        Status status;
+        LoadedPart* part = loadOptionalPart(target->second, status);
+        if (!status) {
+            return status;
+        }
+        const std::string type = reference.type.empty() ? "default" : reference.type;
+        if (part && seen.insert({part, reference.footer, type}).second) {
+            m_headersFooters.push_back({part, reference.footer, type});
         }
     }
     return Status::success();
@@ -316,7 +419,7 @@ void DocxDocument::readSettings()
     }
 }
 
-Package::Replacements DocxDocument::changedParts() const
+Package::Replacements DocxDocument::changedParts()
 {
     Package::Replacements replaced;
     for (const auto& [index, part] : m_parts) {
@@ -324,11 +427,32 @@ Package::Replacements DocxDocument::changedParts() const
             replaced.entries.insert(index);
         }
     }
-    replaced.write = [this](std::size_t index, std::string& contents) { m_parts.at(index).xml->serialize(contents); };
+    replaced.write = [this](std::size_t index, std::string& contents) {
+        if (m_streamed && index == m_main->xml->entryIndex()) {
+            writeMainPart(contents);
+        } else {
+            m_parts.at(index).xml->serialize(contents);
+        }
+    };
     return replaced;
 }
 
-Status DocxDocument::saveAs(const std::string& path) const
+// The streamed body's pieces take the changes in the order they were asked for.
+void DocxDocument::writeMainPart(std::string& out)
+{
+    const auto change = [&](pugi::xml_node fragment, const Names& names) {
+        const Story story{{m_main->xml.get(), &names, fragment}};
+        for (const StreamedBody::Change& each : m_streamed->changes()) {
+            replaceFormatting(story, each.findHalfPoints, each.change);
+        }
+    };
+    if (Status written = m_streamed->write(*m_main->xml, m_main->names, change, out); !written) {
+        // Every piece was parsed when the document opened.
+        throw std::logic_error(written.description());
+    }
+}
+
+Status DocxDocument::saveAs(const std::string& path)
 {
     if (Status saved = m_package.saveAs(path, changedParts()); !saved) {
         return Status::failure("\"" + path + "\" cannot be saved: " + saved.description() + ".");
@@ -336,13 +460,14 @@ Status DocxDocument::saveAs(const std::string& path) const
     return Status::success();
 }
 
-Status DocxDocument::saveToMemory(std::vector<char>& bytes) const
+Status DocxDocument::saveToMemory(std::vector<char>& bytes)
 {
     return m_package.saveToMemory(changedParts(), bytes);
 }
 
-Story DocxDocument::mainStory() const
+Story DocxDocument::mainStory()
 {
+    materializeBodyForUse();
     return {{m_main->xml.get(), &m_main->names, m_body}};
 }
 
@@ -381,6 +506,16 @@ int DocxDocument::effectiveHalfPoints(const FormatTarget& target)
 void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
 {
     replaceFormatting(story, std::nullopt, change);
+}
+
+void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change)
+{
+    if (!m_streamed) {
+        replaceFormatting(mainStory(), findHalfPoints, change);
+    } else if (!change.empty()) {
+        m_streamed->defer({findHalfPoints, change});
+        m_main->xml->markChanged();
+    }
 }
 
 void DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change)
@@ -422,7 +557,11 @@ FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target) const
 
 const FrameList& DocxDocument::frames()
 {
+    if (!m_frames && m_streamed && !m_streamed->contentMentions("framePr")) {
+        m_frames.emplace(); // a paragraph in a frame says so in its w:framePr
+    }
     if (!m_frames) {
+        materializeBodyForUse();
         m_frames = findFrames(m_body, m_main->names);
     }
     return *m_frames;
@@ -464,6 +603,7 @@ void DocxDocument::makeTableInline(pugi::xml_node table)
 const std::vector<ShapeInfo>& DocxDocument::shapes()
 {
     if (!m_shapes) {
+        materializeBodyForUse();
         m_shapes = findShapes(m_body, m_main->names);
     }
     return *m_shapes;

@@ -9,6 +9,7 @@
 #include "engine/docx/Shapes.h"
 #include "engine/docx/Status.h"
 #include "engine/docx/Story.h"
+#include "engine/docx/StreamedBody.h"
 #include "engine/docx/StyleSheet.h"
 #include "engine/docx/XmlPart.h"
 #include "engine/word/WordApi.h"
@@ -34,19 +35,23 @@ struct HeaderFooterFilter {
 // saveAs writes the whole package.
 class DocxDocument {
 public:
-    explicit DocxDocument(PackageLimits limits = {});
+    // Main parts from this size on keep their body as text (see StreamedBody).
+    static constexpr std::size_t streamedBodyFrom = std::size_t(4) << 20;
+
+    explicit DocxDocument(PackageLimits limits = {}, std::size_t streamBodiesFrom = streamedBodyFrom);
     DocxDocument(const DocxDocument&) = delete;
     DocxDocument& operator=(const DocxDocument&) = delete;
 
     // Failures name the file: "report.doc" cannot be opened: <reason>.
     Status open(const std::string& path);
     Status openBytes(const std::string& fileName, std::vector<char> bytes);
-    Status saveAs(const std::string& path) const;
-    Status saveToMemory(std::vector<char>& bytes) const;
+    Status saveAs(const std::string& path);
+    Status saveToMemory(std::vector<char>& bytes);
 
     const std::string& fileName() const { return m_fileName; }
 
-    Story mainStory() const;
+    // The main story as a tree (a streamed body becomes one first).
+    Story mainStory();
     Story headerFooterStory(const HeaderFooterFilter& filter) const;
     Story textBoxStory(const ShapeInfo& shape) const;
 
@@ -54,6 +59,9 @@ public:
     void applyFontChange(const Story& story, const FontChange& change);
     // Sets it on those whose effective size is findHalfPoints (all when unset).
     void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
+    // The same on the main story; a streamed body takes it when it is written.
+    void replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change);
+    bool bodyIsStreamed() const { return m_streamed != nullptr; }
     int effectiveHalfPoints(const FormatTarget& target);
     const SymbolFonts& symbolFonts() const { return m_symbolFonts; }
 
@@ -79,20 +87,37 @@ private:
         bool footer;
         std::string type;
     };
+    // A section's w:headerReference or w:footerReference.
+    struct SectionReference {
+        bool footer;
+        std::string type;
+        std::string id;
+    };
 
     Status load();
     Status loadPart(const std::string& partName, LoadedPart*& loaded);
+    Status readPart(std::size_t index, std::string& contents);
+    LoadedPart* findLoaded(std::size_t index);
+    Status parsePart(std::size_t index, std::string contents, LoadedPart*& loaded);
+    Status loadMainPart(const std::string& partName);
+    Status readBody(const std::string& mainName);
+    Status readStreamedBody(bool& needsTree);
+    Status materializeBody();
+    void materializeBodyForUse();
+    void collectSectionReferences(pugi::xml_node container, const Names& names);
     LoadedPart* loadOptionalPart(const std::string& partName, Status& status);
     Status loadMainRelationships(const std::string& mainName);
     Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
     void readSettings();
     Status failure(const std::string& reason) const;
-    Package::Replacements changedParts() const;
+    Package::Replacements changedParts();
+    void writeMainPart(std::string& out);
     FontSlots fontSlotsOf(const FormatTarget& target) const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;
     PackageLimits m_limits;
+    std::size_t m_streamBodiesFrom;
     Package m_package;
     std::map<std::size_t, LoadedPart> m_parts; // by entry index
     LoadedPart* m_main = nullptr;
@@ -100,6 +125,8 @@ private:
     LoadedPart* m_settings = nullptr;
     LoadedPart* m_fontTable = nullptr;
     pugi::xml_node m_body;
+    std::unique_ptr<StreamedBody> m_streamed; // when set, m_body holds only its marker
+    std::vector<SectionReference> m_sectionReferences;
     std::vector<HeaderFooterPart> m_headersFooters;
     StyleSheet m_styleSheet;
     SymbolFonts m_symbolFonts;

@@ -116,13 +116,31 @@ Names::Names(pugi::xml_node root) : m_root(root)
             m_scopes[0].push_back({known.conventionalPrefix, known.ns, nullptr});
         }
     }
-    if (!root) {
+    addInnerScopes(root);
+}
+
+Names::Names(const Names& outer, pugi::xml_node fragment)
+    : m_scopes{outer.m_scopes[0]}, m_root(outer.m_root), m_declaredPrefixes(outer.m_declaredPrefixes)
+{
+    addInnerScopes(fragment);
+}
+
+bool Names::rootBindsPrefix(Ns ns) const
+{
+    return std::any_of(m_scopes[0].begin(), m_scopes[0].end(), [&](const Binding& binding) {
+        return binding.ns == ns && binding.uri && !binding.prefix.empty();
+    });
+}
+
+void Names::addInnerScopes(pugi::xml_node top)
+{
+    if (!top) {
         return;
     }
     // Drawings commonly declare their own namespaces inside the body; only declarations
     // that touch ours make the part need scopes.
     bool innerDeclarations = false;
-    walkElements(root, [&](pugi::xml_node node) {
+    walkElements(top, [&](pugi::xml_node node) {
         innerDeclarations = innerDeclarations || changesOurBindings(node);
         return !innerDeclarations;
     });
@@ -131,7 +149,7 @@ Names::Names(pugi::xml_node root) : m_root(root)
     }
     std::vector<int> open{0};
     walkElements(
-        root,
+        top,
         [&](pugi::xml_node node) {
             open.push_back(declaresNamespaces(node) ? addScope(node, open.back()) : open.back());
             m_scopeOf.emplace(node.internal_object(), open.back());

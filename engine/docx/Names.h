@@ -20,6 +20,14 @@ class Names {
 public:
     Names();
     explicit Names(pugi::xml_node root);
+    // For a fragment cut from the body of the part `outer` reads: the root's bindings,
+    // and the fragment's own declarations.
+    Names(const Names& outer, pugi::xml_node fragment);
+
+    // Whether an element below the root changes what a prefix means to the engine.
+    bool hasInnerBindings() const { return !m_scopeOf.empty(); }
+    // Whether the root binds a prefix (not only the default namespace) to ns.
+    bool rootBindsPrefix(Ns ns) const;
 
     // The local name of an element in ns, or empty when it is not in ns.
     std::string_view local(pugi::xml_node node, Ns ns) const;
@@ -47,6 +55,7 @@ private:
     using Scope = std::vector<Binding>;
 
     int addScope(pugi::xml_node owner, int parent);
+    void addInnerScopes(pugi::xml_node top);
     bool changesOurBindings(pugi::xml_node node) const;
     int scopeOf(pugi::xml_node node) const;
     const Binding* bindingOf(int scope, std::string_view prefix) const;

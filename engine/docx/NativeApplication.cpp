@@ -156,6 +156,15 @@ Story Session::currentStory() const
     return document.mainStory();
 }
 
+void Session::replaceFormatting(std::optional<int> findHalfPoints, const FontChange& change) const
+{
+    if (selection.story == SelectionState::Story::Main) {
+        activeDocument().docx().replaceFormattingInMainStory(findHalfPoints, change);
+    } else {
+        activeDocument().docx().replaceFormatting(currentStory(), findHalfPoints, change);
+    }
+}
+
 // NativeDocument
 
 NativeDocument::NativeDocument(std::shared_ptr<DocxDocument> document, std::weak_ptr<Session> session)
@@ -266,11 +275,11 @@ void NativeFind::execute(std::int32_t replace)
     if (!m_text.empty() || !m_replacement.text().empty()) {
         fail("Only formatting can be found and replaced; the search and replacement texts must be empty.");
     }
-    const Story story = m_session->currentStory();
+    m_session->activeDocument();
     if (!m_format) {
         return; // without Format the search has nothing to look for
     }
-    m_session->activeDocument().docx().replaceFormatting(story, m_findHalfPoints, m_replacement.change());
+    m_session->replaceFormatting(m_findHalfPoints, m_replacement.change());
 }
 
 // NativeSelection
@@ -285,9 +294,9 @@ void NativeSelection::wholeStory()
 
 void NativeSelection::apply(const FontChange& change)
 {
-    const Story story = m_session->currentStory();
+    m_session->activeDocument();
     if (m_session->selection.wholeStory) {
-        m_session->activeDocument().docx().applyFontChange(story, change);
+        m_session->replaceFormatting(std::nullopt, change);
     }
 }
 

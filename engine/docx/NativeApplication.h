@@ -35,6 +35,8 @@ struct Session {
     void ensureRunning() const;
     NativeDocument& activeDocument() const;
     Story currentStory() const;
+    // Replaces formatting in the selected story (see DocxDocument::replaceFormatting).
+    void replaceFormatting(std::optional<int> findHalfPoints, const FontChange& change) const;
 };
 
 class NativeDocument : public word::Document {

@@ -51,9 +51,9 @@ private:
     bool m_escapeCarriageReturns;
 };
 
-// Whether a carriage return is written as a character reference (&#13;, &#xD; and their
-// spellings with leading zeros) anywhere in the part.
-bool hasCarriageReturnReference(std::string_view bytes)
+} // namespace
+
+bool XmlPart::holdsCarriageReturnReference(std::string_view bytes)
 {
     for (std::size_t at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
         std::size_t digits = at + 2;
@@ -69,6 +69,8 @@ bool hasCarriageReturnReference(std::string_view bytes)
     }
     return false;
 }
+
+namespace {
 
 bool isSpace(char c)
 {
@@ -116,7 +118,7 @@ Status XmlPart::parse(std::string bytes)
     // Line ends are kept as written, unless the text holds carriage returns of its own:
     // then the line ends are read as every reader reads them (CR LF as LF), so that each
     // carriage return left in the tree is one of the text's, written back as a reference.
-    m_escapeCarriageReturns = hasCarriageReturnReference(m_bytes);
+    m_escapeCarriageReturns = holdsCarriageReturnReference(m_bytes);
     const unsigned options = m_escapeCarriageReturns ? parseOptions | pugi::parse_eol : parseOptions;
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_bytes.data(), m_bytes.size(), options, pugi::encoding_auto);
@@ -149,7 +151,7 @@ void XmlPart::serialize(std::string& out) const
     PartWriter writer(out, declared ? std::string_view(m_afterDeclaration) : std::string_view(),
                       m_escapeCarriageReturns);
     // The original declaration is a node of the tree; pugixml must not add its own.
-    unsigned flags = pugi::format_raw | pugi::format_no_declaration;
+    unsigned flags = formatOptions;
     if (m_byteOrderMark) {
         flags |= pugi::format_write_bom;
     }

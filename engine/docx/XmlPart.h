@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
 namespace docx {
 
@@ -25,11 +26,19 @@ public:
     std::size_t entryIndex() const { return m_entryIndex; }
     pugi::xml_node root() const { return m_document.document_element(); }
 
+    pugi::xml_encoding encoding() const { return m_encoding; }
     bool changed() const { return m_changed; }
     void markChanged() { m_changed = true; }
 
     // Line ends are kept as written (no parse_eol) where that keeps the text's meaning.
     static constexpr unsigned parseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    // How the part's nodes are written (its declaration is a node of its own).
+    static constexpr unsigned formatOptions = pugi::format_raw | pugi::format_no_declaration;
+
+    // Whether a carriage return is written as a character reference (&#13;, &#xD; and
+    // their spellings with leading zeros) anywhere in the text: such parts are read with
+    // line-end normalisation.
+    static bool holdsCarriageReturnReference(std::string_view bytes);
 
 private:
     std::string m_name;

@@ -1,0 +1,141 @@
+#include "engine/docx/StreamedBody.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace docx {
+
+namespace {
+
+constexpr std::string_view markerName = "marrowby-body";
+constexpr std::string_view marker = "<?marrowby-body?>";
+
+// Large enough that parsing a piece costs little beyond its bytes, small enough that its
+// tree stays in the cache.
+constexpr std::size_t pieceBytes = 64 * 1024;
+
+bool startsAsUtf8(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF<") || text.starts_with('<');
+}
+
+// Appends pugixml's output of a piece.
+class AppendWriter : public pugi::xml_writer {
+public:
+    explicit AppendWriter(std::string& out) : m_out(out) {}
+    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& m_out;
+};
+
+// One piece's tree; its text is copied, since pugixml parses in place.
+class PieceTree {
+public:
+    Status parse(std::string_view piece, const std::string& partName, std::size_t pieceOffset)
+    {
+        m_text.assign(piece);
+        const pugi::xml_parse_result result =
+            m_tree.load_buffer_inplace(m_text.data(), m_text.size(), XmlPart::parseOptions | pugi::parse_fragment,
+                                       pugi::encoding_utf8);
+        if (result.status == pugi::status_out_of_memory) {
+            throw std::bad_alloc();
+        }
+        if (!result) {
+            return Status::failure("part " + partName + " is not well-formed XML (" + result.description() +
+                                   " at byte " + std::to_string(pieceOffset + result.offset) + ")");
+        }
+        return Status::success();
+    }
+
+    pugi::xml_node root() const { return m_tree; }
+
+private:
+    std::string m_text;
+    pugi::xml_document m_tree;
+};
+
+} // namespace
+
+std::unique_ptr<StreamedBody> StreamedBody::split(std::string& text, std::string& skeleton)
+{
+    // Parts read with line-end normalisation, or in another encoding, take the whole
+    // tree; so does a text that already holds the marker's name.
+    if (!startsAsUtf8(text) || XmlPart::holdsCarriageReturnReference(text) ||
+        text.find(markerName) != std::string::npos) {
+        return nullptr;
+    }
+    const std::optional<BodyContent> content = findBodyContent(text);
+    if (!content) {
+        return nullptr;
+    }
+    const std::string_view all(text);
+    skeleton.clear();
+    skeleton.reserve(content->begin + marker.size() + (text.size() - content->end));
+    skeleton.append(all.substr(0, content->begin)).append(marker).append(all.substr(content->end));
+    return std::unique_ptr<StreamedBody>(new StreamedBody(std::move(text), *content));
+}
+
+bool StreamedBody::isMarkerBody(pugi::xml_node body)
+{
+    const pugi::xml_node only = body.first_child();
+    return only.type() == pugi::node_pi && only.name() == markerName && !only.next_sibling() &&
+           !body.first_attribute();
+}
+
+std::string_view StreamedBody::content() const
+{
+    return std::string_view(m_text).substr(m_content.begin, m_content.end - m_content.begin);
+}
+
+bool StreamedBody::contentMentions(std::string_view word) const
+{
+    return content().find(word) != std::string_view::npos;
+}
+
+Status StreamedBody::forEachPiece(const std::string& partName, const Names& outer, const PieceVisitor& visit) const
+{
+    const std::string_view all = content();
+    PieceTree tree;
+    Status status;
+    const bool balanced = docx::forEachPiece(all, pieceBytes, [&](std::string_view piece) {
+        const std::size_t offset = m_content.begin + static_cast<std::size_t>(piece.data() - all.data());
+        status = tree.parse(piece, partName, offset);
+        if (status) {
+            status = visit(tree.root(), Names(outer, tree.root()));
+        }
+        return static_cast<bool>(status);
+    });
+    if (!status) {
+        return status;
+    }
+    if (!balanced) {
+        return Status::failure("part " + partName + " is not well-formed XML (its body's elements do not balance)");
+    }
+    return Status::success();
+}
+
+Status StreamedBody::write(const XmlPart& skeleton, const Names& outer, const PieceChange& change,
+                           std::string& out) const
+{
+    skeleton.serialize(out);
+    const std::size_t at = out.find(marker);
+    if (at == std::string::npos) {
+        throw std::logic_error("the body's marker is missing from part " + skeleton.name());
+    }
+    const std::string tail = out.substr(at + marker.size());
+    out.resize(at);
+    // The pieces come out about a third larger once changed; one reservation keeps the
+    // string from being outgrown and copied.
+    out.reserve(out.size() + content().size() + content().size() / 2 + tail.size());
+    AppendWriter writer(out);
+    Status written = forEachPiece(skeleton.name(), outer, [&](pugi::xml_node fragment, const Names& names) {
+        change(fragment, names);
+        fragment.print(writer, "", XmlPart::formatOptions, pugi::encoding_utf8);
+        return Status::success();
+    });
+    out += tail;
+    return written;
+}
+
+} // namespace docx

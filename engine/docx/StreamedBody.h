@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/docx/BodyText.h"
+#include "engine/docx/Names.h"
+#include "engine/docx/RunFormatting.h"
+#include "engine/docx/Status.h"
+#include "engine/docx/XmlPart.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docx {
+
+// The body of a large main part kept as text, so that its tree never exists whole: the
+// part is parsed with a marker in place of the body's content (the skeleton), and the
+// content is parsed a piece at a time where it is needed. Changes to the whole body
+// are kept in order and applied to each piece as the part is written; a change to one
+// run depends on nothing outside the top-level element that holds it.
+class StreamedBody {
+public:
+    // A body change as the selection asked for it: on the runs and paragraph marks of
+    // this effective size (all when unset).
+    struct Change {
+        std::optional<int> findHalfPoints;
+        FontChange change;
+    };
+    using PieceVisitor = std::function<Status(pugi::xml_node fragment, const Names& names)>;
+    using PieceChange = std::function<void(pugi::xml_node fragment, const Names& names)>;
+
+    // Takes the text of a part whose body can be read this way and puts the skeleton
+    // into `skeleton`; leaves the text and answers null otherwise.
+    static std::unique_ptr<StreamedBody> split(std::string& text, std::string& skeleton);
+    // Whether the skeleton's body is the marker alone, as split wrote it.
+    static bool isMarkerBody(pugi::xml_node body);
+
+    // Parses the pieces in order, one tree at a time; failures name the part and the
+    // byte, as a parse of the whole part does.
+    Status forEachPiece(const std::string& partName, const Names& outer, const PieceVisitor& visit) const;
+    // The skeleton written, with the pieces, each changed by `change`, in the marker's place.
+    Status write(const XmlPart& skeleton, const Names& outer, const PieceChange& change, std::string& out) const;
+
+    void defer(Change change) { m_changes.push_back(std::move(change)); }
+    const std::vector<Change>& changes() const { return m_changes; }
+    bool contentMentions(std::string_view word) const;
+    // The whole text again, for a part that must become one tree after all.
+    std::string takeText() { return std::move(m_text); }
+
+private:
+    StreamedBody(std::string text, BodyContent content) : m_text(std::move(text)), m_content(content) {}
+    std::string_view content() const;
+
+    std::string m_text;
+    BodyContent m_content;
+    std::vector<Change> m_changes;
+};
+
+} // namespace docx
