@@ -161,6 +161,7 @@ bool roundTripOnce(const std::string& source, const std::string& target)
         std::ostringstream xml;
         documents[index].save(xml, "", pugi::format_raw | pugi::format_no_declaration);
         out = xml.str();
+        return true;
     };
     return static_cast<bool>(package.saveAs(target, replaced));
 }

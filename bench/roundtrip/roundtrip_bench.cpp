@@ -128,6 +128,7 @@ bool bareRoundTrip(const std::string& sourcePath, const std::string& targetPath)
         out.reserve(contents[index].size() + contents[index].size() / 2);
         StringWriter writer(out);
         documents[index].save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+        return true;
     };
     return static_cast<bool>(package.saveAs(targetPath, replaced));
 }

@@ -119,6 +119,7 @@ std::optional<BodyContent> findBodyContent(std::string_view text)
     std::optional<BodyContent> found;
     bool inBody = false;
     bool done = false;
+    std::string_view bodyName;
     const bool read = walkMarkup(text, 0, [&](const Markup& markup, std::size_t at, int depth) {
         if (!inBody) {
             if (depth == 1 && markup.kind != Markup::Kind::EndTag && localPart(markup.name) == "body") {
@@ -127,12 +128,14 @@ std::optional<BodyContent> findBodyContent(std::string_view text)
                     return false;
                 }
                 inBody = true;
+                bodyName = markup.name;
                 found = BodyContent{markup.end, 0};
             }
             return true;
         }
         if (depth == 1 && markup.kind == Markup::Kind::EndTag) {
-            found->end = at;
+            // Another name means the content does not balance: the parser will say where.
+            found->end = markup.name == bodyName ? at : 0;
             done = true;
             return false;
         }

@@ -199,7 +199,16 @@ Status DocxDocument::loadMainPart(const std::string& partName)
     if (contents.size() >= m_streamBodiesFrom) {
         m_streamed = StreamedBody::split(contents, skeleton);
     }
-    return parsePart(index, m_streamed ? std::move(skeleton) : std::move(contents), m_main);
+    if (!m_streamed) {
+        return parsePart(index, std::move(contents), m_main);
+    }
+    if (Status parsed = parsePart(index, std::move(skeleton), m_main); !parsed) {
+        // The whole part's parse says what is wrong, and where.
+        contents = m_streamed->takeText();
+        m_streamed.reset();
+        return parsePart(index, std::move(contents), m_main);
+    }
+    return Status::success();
 }
 
 // The body element, and the sections' header and footer references in it.
@@ -210,9 +219,7 @@ Status DocxDocument::readBody(const std::string& mainName)
     bool needsTree = m_streamed && !(StreamedBody::isMarkerBody(m_body) && names.rootBindsPrefix(Ns::W) &&
                                      m_main->xml->encoding() == pugi::encoding_utf8);
     if (m_streamed && !needsTree) {
-        if (Status read = readStreamedBody(needsTree); !read) {
-            return read;
-        }
+        readStreamedBody(needsTree);
     }
     if (needsTree) {
         if (Status parsed = materializeBody(); !parsed) {
@@ -228,21 +235,24 @@ Status DocxDocument::readBody(const std::string& mainName)
     return Status::success();
 }
 
-// Every piece is parsed once here, so that a damaged body fails the open as it does
-// when parsed whole. A piece that binds our namespaces anew needs the whole tree.
-Status DocxDocument::readStreamedBody(bool& needsTree)
+// Every piece is parsed once here, so that a damaged body fails the open; the whole
+// part's parse then says what is wrong, and where. A piece that binds our namespaces
+// anew needs the whole tree too.
+void DocxDocument::readStreamedBody(bool& needsTree)
 {
     m_sectionReferences.clear();
     const Status read = m_streamed->forEachPiece(
         m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
             if (names.hasInnerBindings()) {
-                needsTree = true;
-                return Status::failure("");
+                return Status::failure("bound anew");
             }
             collectSectionReferences(fragment, names);
             return Status::success();
         });
-    return needsTree ? Status::success() : read;
+    if (!read) {
+        m_sectionReferences.clear();
+        needsTree = true;
+    }
 }
 
 // The streamed body parsed whole after all, with the changes it has taken so far.
@@ -429,27 +439,30 @@ Package::Replacements DocxDocument::changedParts()
     }
     replaced.write = [this](std::size_t index, std::string& contents) {
         if (m_streamed && index == m_main->xml->entryIndex()) {
-            writeMainPart(contents);
-        } else {
-            m_parts.at(index).xml->serialize(contents);
+            return writeStreamedMainPart(contents);
         }
+        m_parts.at(index).xml->serialize(contents);
+        return true;
     };
     return replaced;
 }
 
-// The streamed body's pieces take the changes in the order they were asked for.
-void DocxDocument::writeMainPart(std::string& out)
+// The streamed body's pieces take the changes in the order they were asked for. False
+// when no change found anything to change: the part stays as it was, as a tree's would.
+bool DocxDocument::writeStreamedMainPart(std::string& out)
 {
+    std::size_t changedTargets = 0;
     const auto change = [&](pugi::xml_node fragment, const Names& names) {
         const Story story{{m_main->xml.get(), &names, fragment}};
         for (const StreamedBody::Change& each : m_streamed->changes()) {
-            replaceFormatting(story, each.findHalfPoints, each.change);
+            changedTargets += replaceFormatting(story, each.findHalfPoints, each.change);
         }
     };
     if (Status written = m_streamed->write(*m_main->xml, m_main->names, change, out); !written) {
         // Every piece was parsed when the document opened.
         throw std::logic_error(written.description());
     }
+    return changedTargets > 0;
 }
 
 Status DocxDocument::saveAs(const std::string& path)
@@ -518,10 +531,11 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
     }
 }
 
-void DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change)
+std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints,
+                                            const FontChange& change)
 {
     if (change.empty()) {
-        return;
+        return 0;
     }
     std::vector<FormatTarget> targets = collectFormatTargets(story);
     if (findHalfPoints) {
@@ -538,6 +552,7 @@ void DocxDocument::replaceFormatting(const Story& story, std::optional<int> find
         docx::applyFontChange(rPr, change, names, slots);
         target.part->markChanged();
     }
+    return targets.size();
 }
 
 // From the run's direct formatting and text: its rFonts name a symbol font in a Latin

@@ -57,8 +57,9 @@ public:
 
     // Sets the change on every run and paragraph mark of the story.
     void applyFontChange(const Story& story, const FontChange& change);
-    // Sets it on those whose effective size is findHalfPoints (all when unset).
-    void replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
+    // Sets it on those whose effective size is findHalfPoints (all when unset); answers
+    // how many it set it on.
+    std::size_t replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
     // The same on the main story; a streamed body takes it when it is written.
     void replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change);
     bool bodyIsStreamed() const { return m_streamed != nullptr; }
@@ -101,7 +102,7 @@ private:
     Status parsePart(std::size_t index, std::string contents, LoadedPart*& loaded);
     Status loadMainPart(const std::string& partName);
     Status readBody(const std::string& mainName);
-    Status readStreamedBody(bool& needsTree);
+    void readStreamedBody(bool& needsTree);
     Status materializeBody();
     void materializeBodyForUse();
     void collectSectionReferences(pugi::xml_node container, const Names& names);
@@ -111,7 +112,7 @@ private:
     void readSettings();
     Status failure(const std::string& reason) const;
     Package::Replacements changedParts();
-    void writeMainPart(std::string& out);
+    bool writeStreamedMainPart(std::string& out);
     FontSlots fontSlotsOf(const FormatTarget& target) const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 

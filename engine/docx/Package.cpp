@@ -265,9 +265,8 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
             return read;
         }
         std::string_view data;
-        if (replaced.entries.contains(i)) {
-            buffers.contents.clear();
-            replaced.write(i, buffers.contents);
+        buffers.contents.clear();
+        if (replaced.entries.contains(i) && replaced.write(i, buffers.contents)) {
             header.method = ZIP_CM_DEFLATE;
             header.size = buffers.contents.size();
             header.crc = crc32Of(buffers.contents);

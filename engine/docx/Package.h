@@ -43,10 +43,11 @@ public:
     std::optional<std::size_t> findEntry(std::string_view partName) const;
     Status read(std::size_t index, std::string& contents);
 
-    // The entries a save rewrites, and how to produce one's new contents into a buffer.
+    // The entries a save may rewrite, and how to produce one's new contents into a
+    // buffer; write answers false when the entry turned out unchanged after all.
     struct Replacements {
         std::set<std::size_t> entries;
-        std::function<void(std::size_t entry, std::string& contents)> write;
+        std::function<bool(std::size_t entry, std::string& contents)> write;
     };
 
     // Writes every entry in the original order: the replaced ones deflated from what

@@ -34,7 +34,10 @@ class PieceTree {
 public:
     Status parse(std::string_view piece, const std::string& partName, std::size_t pieceOffset)
     {
+        // With a terminating null of its own, pugixml keeps the piece's last character
+        // (a fragment's trailing whitespace, say) instead of borrowing its place.
         m_text.assign(piece);
+        m_text.push_back('\0');
         const pugi::xml_parse_result result =
             m_tree.load_buffer_inplace(m_text.data(), m_text.size(), XmlPart::parseOptions | pugi::parse_fragment,
                                        pugi::encoding_utf8);
