@@ -147,6 +147,19 @@ std::optional<BodyContent> findBodyContent(std::string_view text)
     return found;
 }
 
+bool mayDeclareBelowRoot(std::string_view text)
+{
+    std::size_t rootEnd = std::string_view::npos;
+    walkMarkup(text, 0, [&](const Markup& markup, std::size_t, int) {
+        if (markup.kind == Markup::Kind::StartTag || markup.kind == Markup::Kind::EmptyElement) {
+            rootEnd = markup.end;
+            return false;
+        }
+        return true;
+    });
+    return rootEnd == std::string_view::npos || text.find("xmlns", rootEnd) != std::string_view::npos;
+}
+
 bool forEachPiece(std::string_view content, std::size_t pieceBytes,
                   const std::function<bool(std::string_view piece)>& each)
 {

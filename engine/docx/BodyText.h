@@ -19,6 +19,10 @@ struct BodyContent {
 // markup this reading does not follow, or no such element with content.
 std::optional<BodyContent> findBodyContent(std::string_view text);
 
+// Whether an element below the root may declare namespaces: its text names "xmlns"
+// after the root's start tag (true when the markup cannot be read that far).
+bool mayDeclareBelowRoot(std::string_view text);
+
 // Hands `each` the content in pieces of whole top-level nodes, each piece at least
 // pieceBytes long except the last, in order; stops when `each` answers false. False when
 // the markup does not balance or `each` stopped.

@@ -1,5 +1,6 @@
 #include "engine/docx/DocxDocument.h"
 
+#include "engine/docx/BodyText.h"
 #include "engine/docx/PosixFile.h"
 #include "engine/docx/FileKind.h"
 #include "engine/docx/Relationships.h"
@@ -177,11 +178,12 @@ Status DocxDocument::readPart(std::size_t index, std::string& contents)
 Status DocxDocument::parsePart(std::size_t index, std::string contents, LoadedPart*& loaded)
 {
     auto xml = std::make_unique<XmlPart>(m_package.entryName(index), index);
+    const bool mayDeclare = mayDeclareBelowRoot(contents);
     if (Status parsed = xml->parse(std::move(contents)); !parsed) {
         return parsed;
     }
     LoadedPart& part = m_parts[index];
-    part.names = Names(xml->root());
+    part.names = Names(xml->root(), mayDeclare);
     part.xml = std::move(xml);
     loaded = &part;
     return Status::success();

@@ -106,7 +106,7 @@ std::string_view localName(const char* qualifiedName)
 
 Names::Names() : Names(pugi::xml_node()) {}
 
-Names::Names(pugi::xml_node root) : m_root(root)
+Names::Names(pugi::xml_node root, bool mayDeclareBelowRoot) : m_root(root)
 {
     addScope(root, -1);
     // Names no producer declares resolve as conventionally prefixed: pugixml does not
@@ -116,13 +116,17 @@ Names::Names(pugi::xml_node root) : m_root(root)
             m_scopes[0].push_back({known.conventionalPrefix, known.ns, nullptr});
         }
     }
-    addInnerScopes(root);
+    if (mayDeclareBelowRoot) {
+        addInnerScopes(root);
+    }
 }
 
-Names::Names(const Names& outer, pugi::xml_node fragment)
+Names::Names(const Names& outer, pugi::xml_node fragment, bool mayDeclare)
     : m_scopes{outer.m_scopes[0]}, m_root(outer.m_root), m_declaredPrefixes(outer.m_declaredPrefixes)
 {
-    addInnerScopes(fragment);
+    if (mayDeclare) {
+        addInnerScopes(fragment);
+    }
 }
 
 bool Names::rootBindsPrefix(Ns ns) const

@@ -18,11 +18,13 @@ enum class Ns { W, R, Mc };
 // are compared by local name.
 class Names {
 public:
+    // Elements below the root are looked at for declarations only when the part's text
+    // may hold some there (see mayDeclareBelowRoot).
     Names();
-    explicit Names(pugi::xml_node root);
+    explicit Names(pugi::xml_node root, bool mayDeclareBelowRoot = true);
     // For a fragment cut from the body of the part `outer` reads: the root's bindings,
     // and the fragment's own declarations.
-    Names(const Names& outer, pugi::xml_node fragment);
+    Names(const Names& outer, pugi::xml_node fragment, bool mayDeclare = true);
 
     // Whether an element below the root changes what a prefix means to the engine.
     bool hasInnerBindings() const { return !m_scopeOf.empty(); }

@@ -96,24 +96,37 @@ bool StreamedBody::contentMentions(std::string_view word) const
     return content().find(word) != std::string_view::npos;
 }
 
+// The markup is read for the pieces' bounds once; later walks reuse them.
+bool StreamedBody::findPieces() const
+{
+    if (m_pieceEnds.empty()) {
+        const std::string_view all = content();
+        m_balanced = docx::forEachPiece(all, pieceBytes, [&](std::string_view piece) {
+            m_pieceEnds.push_back(static_cast<std::size_t>(piece.data() - all.data()) + piece.size());
+            return true;
+        });
+    }
+    return m_balanced;
+}
+
 Status StreamedBody::forEachPiece(const std::string& partName, const Names& outer, const PieceVisitor& visit) const
 {
+    if (!findPieces()) {
+        return Status::failure("part " + partName + " is not well-formed XML (its body's elements do not balance)");
+    }
     const std::string_view all = content();
     PieceTree tree;
-    Status status;
-    const bool balanced = docx::forEachPiece(all, pieceBytes, [&](std::string_view piece) {
-        const std::size_t offset = m_content.begin + static_cast<std::size_t>(piece.data() - all.data());
-        status = tree.parse(piece, partName, offset);
-        if (status) {
-            status = visit(tree.root(), Names(outer, tree.root()));
+    std::size_t start = 0;
+    for (const std::size_t end : m_pieceEnds) {
+        const std::string_view piece = all.substr(start, end - start);
+        if (Status parsed = tree.parse(piece, partName, m_content.begin + start); !parsed) {
+            return parsed;
         }
-        return static_cast<bool>(status);
-    });
-    if (!status) {
-        return status;
-    }
-    if (!balanced) {
-        return Status::failure("part " + partName + " is not well-formed XML (its body's elements do not balance)");
+        const bool mayDeclare = piece.find("xmlns") != std::string_view::npos;
+        if (Status visited = visit(tree.root(), Names(outer, tree.root(), mayDeclare)); !visited) {
+            return visited;
+        }
+        start = end;
     }
     return Status::success();
 }

@@ -53,10 +53,13 @@ public:
 private:
     StreamedBody(std::string text, BodyContent content) : m_text(std::move(text)), m_content(content) {}
     std::string_view content() const;
+    bool findPieces() const;
 
     std::string m_text;
     BodyContent m_content;
     std::vector<Change> m_changes;
+    mutable std::vector<std::size_t> m_pieceEnds; // in the content
+    mutable bool m_balanced = true;
 };
 
 } // namespace docx
