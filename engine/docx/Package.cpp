@@ -1,10 +1,13 @@
 #include "engine/docx/Package.h"
 
 #include "engine/docx/FileReplace.h"
+#include "engine/docx/Handle.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <libdeflate.h>
+#include <new>
 #include <string_view>
 
 namespace docx {
@@ -70,6 +73,39 @@ void recoverDirectoryOffset(std::vector<char>& bytes)
         }
         return;
     }
+}
+
+using Decompressor = Handle<libdeflate_decompressor, libdeflate_free_decompressor>;
+
+libdeflate_decompressor& decompressor()
+{
+    thread_local const Decompressor decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        throw std::bad_alloc();
+    }
+    return *decompressor;
+}
+
+// The stored bytes of the part being read, reused so that a worker grows it once.
+ByteBuffer& storedBuffer()
+{
+    thread_local ByteBuffer buffer;
+    return buffer;
+}
+
+// What libdeflate made of a part, against the size and CRC its directory entry declares.
+Status checkInflated(const std::string& name, libdeflate_result result, std::string_view contents, std::uint32_t crc)
+{
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE || result == LIBDEFLATE_SHORT_OUTPUT) {
+        return Status::failure("part " + name + " is damaged (its size differs from the one in the directory)");
+    }
+    if (result != LIBDEFLATE_SUCCESS) {
+        return Status::failure("part " + name + " is damaged (invalid compressed data)");
+    }
+    if (libdeflate_crc32(0, contents.data(), contents.size()) != crc) {
+        return Status::failure("part " + name + " is damaged (CRC error)");
+    }
+    return Status::success();
 }
 
 } // namespace
@@ -150,10 +186,65 @@ Status Package::read(std::size_t index, std::string& contents)
     const std::string& name = m_entries[index].name;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive.get(), index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-        stat.encryption_method != ZIP_EM_NONE) {
+    if (zip_stat_index(m_archive.get(), index, 0, &stat) != 0) {
+        return readThroughLibzip(index, stat, contents);
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
         return Status::failure("part " + name + " is encrypted");
     }
+    constexpr zip_uint64_t inflateNeeds = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    if ((stat.valid & inflateNeeds) == inflateNeeds && stat.comp_method == ZIP_CM_DEFLATE) {
+        return inflate(index, stat, contents);
+    }
+    return readThroughLibzip(index, stat, contents);
+}
+
+Status Package::checkPartSize(std::size_t index, std::uint64_t size) const
+{
+    if (size > m_limits.maxPartBytes) {
+        return Status::failure("part " + m_entries[index].name + " is larger than " + sizeText(m_limits.maxPartBytes) +
+                               " when decompressed");
+    }
+    if (size > m_limits.maxTotalBytes - std::min(m_bytesRead, m_limits.maxTotalBytes)) {
+        return Status::failure("its parts are larger than " + sizeText(m_limits.maxTotalBytes) +
+                               " together when decompressed");
+    }
+    return Status::success();
+}
+
+// libdeflate inflates about three times as fast as zlib, which libzip uses. The
+// directory's size and CRC are trusted only as far as the inflated data matches them.
+Status Package::inflate(std::size_t index, const zip_stat_t& stat, std::string& contents)
+{
+    const std::string& name = m_entries[index].name;
+    if (Status fits = checkPartSize(index, stat.size); !fits) {
+        return fits;
+    }
+    std::string_view stored;
+    if (Status read = readStored(index, stat.comp_size, storedBuffer(), stored); !read) {
+        return Status::failure("part " + name + " cannot be read (" + read.description() + ")");
+    }
+    contents.resize(static_cast<std::size_t>(stat.size));
+    const libdeflate_result inflated = libdeflate_deflate_decompress(&decompressor(), stored.data(), stored.size(),
+                                                                     contents.data(), contents.size(), nullptr);
+    if (inflated == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        // More than the directory declares: a stream read, bounded by the limits, tells
+        // a bomb that understates its size from a merely wrong size.
+        if (Status streamed = readThroughLibzip(index, stat, contents); !streamed) {
+            return streamed;
+        }
+    }
+    if (Status checked = checkInflated(name, inflated, contents, stat.crc); !checked) {
+        return checked;
+    }
+    m_bytesRead += contents.size();
+    return Status::success();
+}
+
+// Stored entries and methods libdeflate does not handle.
+Status Package::readThroughLibzip(std::size_t index, const zip_stat_t& stat, std::string& contents)
+{
+    const std::string& name = m_entries[index].name;
     ZipFile file(zip_fopen_index(m_archive.get(), index, 0));
     if (!file) {
         return Status::failure("part " + name + " cannot be read (" + zipErrorText(zip_get_error(m_archive.get())) +
@@ -175,14 +266,8 @@ Status Package::read(std::size_t index, std::string& contents)
         if (got == 0) {
             break;
         }
-        const std::uint64_t size = contents.size() + static_cast<std::uint64_t>(got);
-        if (size > m_limits.maxPartBytes) {
-            return Status::failure("part " + name + " is larger than " + sizeText(m_limits.maxPartBytes) +
-                                   " when decompressed");
-        }
-        if (size > totalLeft) {
-            return Status::failure("its parts are larger than " + sizeText(m_limits.maxTotalBytes) +
-                                   " together when decompressed");
+        if (Status fits = checkPartSize(index, contents.size() + static_cast<std::uint64_t>(got)); !fits) {
+            return fits;
         }
         contents.append(buffer.data(), static_cast<std::size_t>(got));
     }
@@ -235,19 +320,18 @@ Status Package::entryHeader(std::size_t index, EntryHeader& header, std::uint64_
     return Status::success();
 }
 
-// The entry's data as it is stored, not inflated.
+// The entry's data as it is stored, not inflated. A failure gives only the cause: the
+// caller says whether the part was being read or copied.
 Status Package::readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const
 {
-    const std::string& name = m_entries[index].name;
     // A hostile central directory may claim any size; the data lies within the package.
     if (size > m_bytes.size()) {
-        return Status::failure("part " + name + " cannot be copied (its stored size exceeds the package)");
+        return Status::failure("its stored size exceeds the package");
     }
     ZipFile file(zip_fopen_index(m_archive.get(), index, ZIP_FL_COMPRESSED));
     char* out = buffer.reserve(size);
     if (!file || zip_fread(file.get(), out, size) != static_cast<zip_int64_t>(size)) {
-        return Status::failure("part " + name + " cannot be copied (" + zipErrorText(zip_get_error(m_archive.get())) +
-                               ")");
+        return Status::failure(zipErrorText(zip_get_error(m_archive.get())));
     }
     data = std::string_view(out, size);
     return Status::success();
@@ -273,7 +357,7 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
             data = deflateInto(buffers.contents, buffers.compressed);
         } else {
             if (Status read = readStored(i, storedSize, buffers.compressed, data); !read) {
-                return read;
+                return Status::failure("part " + m_entries[i].name + " cannot be copied (" + read.description() + ")");
             }
         }
         if (Status added = writer.add(header, data); !added) {

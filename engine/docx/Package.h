@@ -63,6 +63,9 @@ private:
         std::string name;
     };
 
+    Status checkPartSize(std::size_t index, std::uint64_t size) const;
+    Status inflate(std::size_t index, const zip_stat_t& stat, std::string& contents);
+    Status readThroughLibzip(std::size_t index, const zip_stat_t& stat, std::string& contents);
     Status writeEntries(const Replacements& replaced, std::vector<char>& bytes) const;
     Status entryHeader(std::size_t index, EntryHeader& header, std::uint64_t& storedSize) const;
     Status readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const;

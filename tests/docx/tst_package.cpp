@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,11 +43,30 @@ QByteArray oleFile(const QString& streamName)
     return bytes;
 }
 
-QByteArray zipOf(const fixture::Entries& entries)
+QByteArray zipOf(const fixture::Entries& entries, const QMap<QString, int>& levels = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("z.zip");
-    return fixture::writeZip(path, entries) ? readFile(path) : QByteArray();
+    return fixture::writeZip(path, entries, levels) ? readFile(path) : QByteArray();
+}
+
+// Where the entry's record in the central directory starts: the directory comes last,
+// so the last copy of the name is in it, after the record's 46 fixed bytes.
+qsizetype directoryRecordOf(const QByteArray& zip, const QString& name)
+{
+    const qsizetype record = zip.lastIndexOf(name.toUtf8()) - 46;
+    return record >= 0 && zip.mid(record, 4) == "PK\x01\x02" ? record : -1;
+}
+
+quint32 little32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+QByteArray withLittle32(QByteArray bytes, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+    return bytes;
 }
 
 fixture::Entries withEntry(fixture::Entries entries, const QString& name, const QByteArray& data)
@@ -102,6 +122,8 @@ private slots:
     void variants_open();
     void limits_refuseHostileSizes_data();
     void limits_refuseHostileSizes();
+    void damagedPart_refusedWhenRead_data();
+    void damagedPart_refusedWhenRead();
     void deepNesting_doesNotExhaustTheStack();
     void save_copiesUnchangedEntriesRaw();
     void save_overTheSourceChains();
@@ -222,6 +244,7 @@ void TestPackage::variants_open_data()
     fixture::Entries renamed = withEntry(good, "_rels/.rels", packageRelationships("word/main%20part.xml"));
     renamed[2].first = "word/main part.xml";
     QTest::newRow("main part under another, escaped name, typed only by the xml default") << zipOf(renamed);
+    QTest::newRow("main part stored, not deflated") << zipOf(good, {{"word/document.xml", 0}});
 }
 
 void TestPackage::variants_open()
@@ -274,6 +297,45 @@ void TestPackage::limits_refuseHostileSizes()
     docx::DocxDocument document(limits);
     const docx::Status opened = document.openBytes("hostile.docx", std::vector<char>(bytes.begin(), bytes.end()));
     QCOMPARE(QString::fromStdString(opened.description()), "\"hostile.docx\" cannot be opened: " + reason + ".");
+}
+
+void TestPackage::damagedPart_refusedWhenRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray good = zipOf(fixture::entriesOf(fixture::withBody(body)));
+    const qsizetype record = directoryRecordOf(good, "word/document.xml");
+    QVERIFY(record > 0);
+    const qsizetype crc = record + 16;
+    const qsizetype storedSize = record + 20;
+    const qsizetype size = record + 24;
+    // The data follows the local header's 30 fixed bytes, the name and the extra field.
+    const qsizetype local = little32(good, record + 42);
+    const qsizetype data = local + 30 + qFromLittleEndian<quint16>(good.constData() + local + 26) +
+                           qFromLittleEndian<quint16>(good.constData() + local + 28);
+    QByteArray invalidBlock = good;
+    invalidBlock[data] = static_cast<char>(invalidBlock[data] | 0x06); // block type 3 does not exist
+
+    const QString sizeDiffers = "part word/document.xml is damaged (its size differs from the one in the directory)";
+    QTest::newRow("CRC in the directory wrong")
+        << withLittle32(good, crc, little32(good, crc) ^ 1) << "part word/document.xml is damaged (CRC error)";
+    QTest::newRow("declared size a byte short") << withLittle32(good, size, little32(good, size) - 1) << sizeDiffers;
+    QTest::newRow("declared size a byte long") << withLittle32(good, size, little32(good, size) + 1) << sizeDiffers;
+    QTest::newRow("stored size beyond the package")
+        << withLittle32(good, storedSize, 0x7FFFFFF0)
+        << "part word/document.xml cannot be read (its stored size exceeds the package)";
+    QTest::newRow("invalid compressed data")
+        << invalidBlock << "part word/document.xml is damaged (invalid compressed data)";
+}
+
+void TestPackage::damagedPart_refusedWhenRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    docx::DocxDocument document;
+    const docx::Status opened = document.openBytes("damaged.docx", std::vector<char>(bytes.begin(), bytes.end()));
+    QCOMPARE(QString::fromStdString(opened.description()), "\"damaged.docx\" cannot be opened: " + reason + ".");
 }
 
 void TestPackage::deepNesting_doesNotExhaustTheStack()
