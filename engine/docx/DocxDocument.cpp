@@ -257,7 +257,7 @@ void DocxDocument::readStreamedBody(bool& needsTree)
     }
 }
 
-// The streamed body parsed whole after all, with the changes it has taken so far.
+// The streamed body parsed whole after all.
 Status DocxDocument::materializeBody()
 {
     if (!m_streamed) {
@@ -269,17 +269,27 @@ Status DocxDocument::materializeBody()
         return parsed;
     }
     m_body = m_main->names.child(m_main->xml->root(), "body");
-    for (const StreamedBody::Change& change : streamed->changes()) {
-        replaceFormatting(mainStory(), change.findHalfPoints, change.change);
-    }
     return Status::success();
 }
 
+// The main story's tree, with every change asked for so far.
 void DocxDocument::materializeBodyForUse()
 {
     if (Status parsed = materializeBody(); !parsed) {
         throw word::Error(parsed.description());
     }
+    const Story story{{m_main->xml.get(), &m_main->names, m_body}};
+    applyPendingChanges(story);
+    m_pendingMainChanges.clear();
+}
+
+std::size_t DocxDocument::applyPendingChanges(const Story& story)
+{
+    std::size_t changedTargets = 0;
+    for (const PendingChange& pending : m_pendingMainChanges) {
+        changedTargets += replaceFormatting(story, pending.findHalfPoints, pending.change);
+    }
+    return changedTargets;
 }
 
 // A part that may be absent; a present part that cannot be read still fails the open.
@@ -433,6 +443,9 @@ void DocxDocument::readSettings()
 
 Package::Replacements DocxDocument::changedParts()
 {
+    if (!m_streamed) {
+        materializeBodyForUse();
+    }
     Package::Replacements replaced;
     for (const auto& [index, part] : m_parts) {
         if (part.xml->changed()) {
@@ -455,10 +468,7 @@ bool DocxDocument::writeStreamedMainPart(std::string& out)
 {
     std::size_t changedTargets = 0;
     const auto change = [&](pugi::xml_node fragment, const Names& names) {
-        const Story story{{m_main->xml.get(), &names, fragment}};
-        for (const StreamedBody::Change& each : m_streamed->changes()) {
-            changedTargets += replaceFormatting(story, each.findHalfPoints, each.change);
-        }
+        changedTargets += applyPendingChanges({{m_main->xml.get(), &names, fragment}});
     };
     if (Status written = m_streamed->write(*m_main->xml, m_main->names, change, out); !written) {
         // Every piece was parsed when the document opened.
@@ -525,12 +535,22 @@ void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
 
 void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change)
 {
-    if (!m_streamed) {
-        replaceFormatting(mainStory(), findHalfPoints, change);
-    } else if (!change.empty()) {
-        m_streamed->defer({findHalfPoints, change});
+    if (change.empty()) {
+        return;
+    }
+    if (m_streamed) {
         m_main->xml->markChanged();
     }
+    // Changes to every run, one after another, add up to one: each property is set on
+    // its own, and the later value of a property wins.
+    if (!findHalfPoints && !m_pendingMainChanges.empty() && !m_pendingMainChanges.back().findHalfPoints) {
+        FontChange& merged = m_pendingMainChanges.back().change;
+        merged.name = change.name ? change.name : merged.name;
+        merged.halfPoints = change.halfPoints ? change.halfPoints : merged.halfPoints;
+        merged.color = change.color ? change.color : merged.color;
+        return;
+    }
+    m_pendingMainChanges.push_back({findHalfPoints, change});
 }
 
 std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<int> findHalfPoints,

@@ -60,7 +60,9 @@ public:
     // Sets it on those whose effective size is findHalfPoints (all when unset); answers
     // how many it set it on.
     std::size_t replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
-    // The same on the main story; a streamed body takes it when it is written.
+    // The same on the main story, applied when the story is next looked at or written:
+    // whole-story changes asked for one after another then cost one walk, and a
+    // streamed body takes them piece by piece.
     void replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change);
     bool bodyIsStreamed() const { return m_streamed != nullptr; }
     int effectiveHalfPoints(const FormatTarget& target);
@@ -88,6 +90,11 @@ private:
         bool footer;
         std::string type;
     };
+    // A change to the main story not yet applied.
+    struct PendingChange {
+        std::optional<int> findHalfPoints;
+        FontChange change;
+    };
     // A section's w:headerReference or w:footerReference.
     struct SectionReference {
         bool footer;
@@ -105,6 +112,7 @@ private:
     void readStreamedBody(bool& needsTree);
     Status materializeBody();
     void materializeBodyForUse();
+    std::size_t applyPendingChanges(const Story& story);
     void collectSectionReferences(pugi::xml_node container, const Names& names);
     LoadedPart* loadOptionalPart(const std::string& partName, Status& status);
     Status loadMainRelationships(const std::string& mainName);
@@ -127,6 +135,7 @@ private:
     LoadedPart* m_fontTable = nullptr;
     pugi::xml_node m_body;
     std::unique_ptr<StreamedBody> m_streamed; // when set, m_body holds only its marker
+    std::vector<PendingChange> m_pendingMainChanges;
     std::vector<SectionReference> m_sectionReferences;
     std::vector<HeaderFooterPart> m_headersFooters;
     StyleSheet m_styleSheet;

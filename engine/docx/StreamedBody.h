@@ -2,13 +2,11 @@
 
 #include "engine/docx/BodyText.h"
 #include "engine/docx/Names.h"
-#include "engine/docx/RunFormatting.h"
 #include "engine/docx/Status.h"
 #include "engine/docx/XmlPart.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -18,17 +16,10 @@ namespace docx {
 
 // The body of a large main part kept as text, so that its tree never exists whole: the
 // part is parsed with a marker in place of the body's content (the skeleton), and the
-// content is parsed a piece at a time where it is needed. Changes to the whole body
-// are kept in order and applied to each piece as the part is written; a change to one
-// run depends on nothing outside the top-level element that holds it.
+// content is parsed a piece at a time where it is needed; changes to the body are
+// applied to each piece as the part is written.
 class StreamedBody {
 public:
-    // A body change as the selection asked for it: on the runs and paragraph marks of
-    // this effective size (all when unset).
-    struct Change {
-        std::optional<int> findHalfPoints;
-        FontChange change;
-    };
     using PieceVisitor = std::function<Status(pugi::xml_node fragment, const Names& names)>;
     using PieceChange = std::function<void(pugi::xml_node fragment, const Names& names)>;
 
@@ -44,8 +35,6 @@ public:
     // The skeleton written, with the pieces, each changed by `change`, in the marker's place.
     Status write(const XmlPart& skeleton, const Names& outer, const PieceChange& change, std::string& out) const;
 
-    void defer(Change change) { m_changes.push_back(std::move(change)); }
-    const std::vector<Change>& changes() const { return m_changes; }
     bool contentMentions(std::string_view word) const;
     // The whole text again, for a part that must become one tree after all.
     std::string takeText() { return std::move(m_text); }
@@ -57,7 +46,6 @@ private:
 
     std::string m_text;
     BodyContent m_content;
-    std::vector<Change> m_changes;
     mutable std::vector<std::size_t> m_pieceEnds; // in the content
     mutable bool m_balanced = true;
 };
