@@ -216,45 +216,44 @@ Status DocxDocument::loadMainPart(const std::string& partName)
 // The body element, and the sections' header and footer references in it.
 Status DocxDocument::readBody(const std::string& mainName)
 {
-    const Names& names = m_main->names;
-    m_body = names.child(m_main->xml->root(), "body");
-    bool needsTree = m_streamed && !(StreamedBody::isMarkerBody(m_body) && names.rootBindsPrefix(Ns::W) &&
-                                     m_main->xml->encoding() == pugi::encoding_utf8);
-    if (m_streamed && !needsTree) {
-        readStreamedBody(needsTree);
-    }
-    if (needsTree) {
+    m_body = m_main->names.child(m_main->xml->root(), "body");
+    if (m_streamed && !readStreamedBody()) {
         if (Status parsed = materializeBody(); !parsed) {
             return parsed;
         }
     }
+    const Names& names = m_main->names;
     if (!names.is(m_main->xml->root(), Ns::W, "document") || !m_body) {
         return Status::failure("its main part " + mainName + " is not a word-processing document body");
     }
     if (!m_streamed) {
-        collectSectionReferences(m_body, m_main->names);
+        collectSectionReferences(m_body, names);
     }
     return Status::success();
 }
 
-// Every piece is parsed once here, so that a damaged body fails the open; the whole
-// part's parse then says what is wrong, and where. A piece that binds our namespaces
-// anew needs the whole tree too.
-void DocxDocument::readStreamedBody(bool& needsTree)
+// Whether the body can stay text: the skeleton's body is the marker alone, the root
+// binds WordprocessingML to a prefix (so new attributes never need a declaration on
+// it), and no piece binds our namespaces anew. Every piece is parsed here so that a
+// damaged body fails the open; the whole part's parse then says what is wrong, and where.
+bool DocxDocument::readStreamedBody()
 {
-    m_sectionReferences.clear();
+    if (!StreamedBody::isMarkerBody(m_body) || !m_main->names.rootBindsPrefix(Ns::W) ||
+        m_main->xml->encoding() != pugi::encoding_utf8) {
+        return false;
+    }
     const Status read = m_streamed->forEachPiece(
         m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
             if (names.hasInnerBindings()) {
-                return Status::failure("bound anew");
+                return Status::failure("a piece binds our namespaces anew");
             }
             collectSectionReferences(fragment, names);
             return Status::success();
         });
     if (!read) {
         m_sectionReferences.clear();
-        needsTree = true;
     }
+    return static_cast<bool>(read);
 }
 
 // The streamed body parsed whole after all.

@@ -109,7 +109,7 @@ private:
     Status parsePart(std::size_t index, std::string contents, LoadedPart*& loaded);
     Status loadMainPart(const std::string& partName);
     Status readBody(const std::string& mainName);
-    void readStreamedBody(bool& needsTree);
+    bool readStreamedBody();
     Status materializeBody();
     void materializeBodyForUse();
     std::size_t applyPendingChanges(const Story& story);

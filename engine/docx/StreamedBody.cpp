@@ -63,9 +63,10 @@ private:
 std::unique_ptr<StreamedBody> StreamedBody::split(std::string& text, std::string& skeleton)
 {
     // Parts read with line-end normalisation, or in another encoding, take the whole
-    // tree; so does a text that already holds the marker's name.
+    // tree; so does a text that already holds the marker's name, or a null character,
+    // where pugixml ends a whole part but a fragment's piece would go on after it.
     if (!startsAsUtf8(text) || XmlPart::holdsCarriageReturnReference(text) ||
-        text.find(markerName) != std::string::npos) {
+        text.find(markerName) != std::string::npos || text.find('\0') != std::string::npos) {
         return nullptr;
     }
     const std::optional<BodyContent> content = findBodyContent(text);

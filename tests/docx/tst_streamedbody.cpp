@@ -244,6 +244,8 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
         << Edit(framesAndTextBoxes) << true;
     QTest::newRow("a damaged piece fails the open alike")
         << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
+    QTest::newRow("a null character ends the part for the parser")
+        << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
 }
 
 void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()

@@ -1,12 +1,17 @@
 #pragma once
 
 // What the fuzz targets do with a package that opens: every operation the font change
-// pass uses, then a save to memory whose result must open again.
+// pass uses, then a save to memory whose result must open again. Each input is changed
+// twice, with the main part's body as one tree and read piece by piece: both must fail
+// alike or save the same bytes.
 
 #include "engine/docx/DocxDocument.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace fuzzing {
@@ -35,8 +40,9 @@ inline void removeFrames(docx::DocxDocument& document)
 inline void changeFonts(docx::DocxDocument& document)
 {
     const docx::FontChange change{std::string("Fuzz Sans"), 27, std::string("336699")};
-    document.replaceFormatting(document.mainStory(), 22, change);
-    document.applyFontChange(document.mainStory(), change);
+    document.replaceFormattingInMainStory(22, change);
+    document.replaceFormattingInMainStory(std::nullopt, {std::string("Fuzz Sans"), std::nullopt, std::nullopt});
+    document.replaceFormattingInMainStory(std::nullopt, {std::nullopt, 27, std::string("336699")});
     document.applyFontChange(document.headerFooterStory({false, {}}), change);
     document.applyFontChange(document.headerFooterStory({true, "first"}), change);
     for (const docx::ShapeInfo& shape : document.shapes()) {
@@ -46,21 +52,43 @@ inline void changeFonts(docx::DocxDocument& document)
     }
 }
 
-inline void exercise(const char* name, std::vector<char> bytes)
+struct Outcome {
+    std::string failure;
+    std::vector<char> saved;
+};
+
+inline Outcome changeAndSave(const char* name, const std::vector<char>& bytes, std::size_t streamBodiesFrom)
 {
-    docx::DocxDocument document(limits());
-    if (!document.openBytes(name, std::move(bytes))) {
-        return;
+    Outcome outcome;
+    docx::DocxDocument document(limits(), streamBodiesFrom);
+    if (const docx::Status opened = document.openBytes(name, bytes); !opened) {
+        outcome.failure = opened.description();
+        return outcome;
     }
     if (document.protectionType() != -1 && !document.protectionHasPassword()) {
         document.unprotect();
     }
     removeFrames(document);
     changeFonts(document);
-    std::vector<char> saved;
-    if (!document.saveToMemory(saved)) {
+    if (const docx::Status saved = document.saveToMemory(outcome.saved); !saved) {
+        outcome.failure = "not saved: " + saved.description();
+    }
+    return outcome;
+}
+
+inline void exercise(const char* name, const std::vector<char>& bytes)
+{
+    const Outcome whole = changeAndSave(name, bytes, std::numeric_limits<std::size_t>::max());
+    const Outcome pieces = changeAndSave(name, bytes, 0);
+    if (whole.failure != pieces.failure || whole.saved != pieces.saved) {
+        std::fprintf(stderr, "the body read piece by piece gives another result: \"%s\" against \"%s\"\n",
+                     pieces.failure.c_str(), whole.failure.c_str());
+        std::abort();
+    }
+    if (!whole.failure.empty()) {
         return;
     }
+    std::vector<char> saved = whole.saved;
     docx::DocxDocument reopened(limits());
     if (const docx::Status status = reopened.openBytes("saved.docx", std::move(saved)); !status) {
         std::fprintf(stderr, "the saved result does not reopen: %s\n", status.description().c_str());
