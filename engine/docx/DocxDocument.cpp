@@ -638,11 +638,34 @@ void DocxDocument::makeTableInline(pugi::xml_node table)
 
 const std::vector<ShapeInfo>& DocxDocument::shapes()
 {
+    if (!m_shapes && m_streamed && !m_streamed->contentMentions("txbxContent")) {
+        m_shapes = shapesOfStreamedBody();
+    }
     if (!m_shapes) {
         materializeBodyForUse();
         m_shapes = findShapes(m_body, m_main->names);
     }
     return *m_shapes;
+}
+
+// Shapes without text, counted piece by piece: the pass asks only their number and
+// types, and a text box story of none is empty.
+std::vector<ShapeInfo> DocxDocument::shapesOfStreamedBody() const
+{
+    std::vector<ShapeInfo> shapes;
+    const Status read = m_streamed->forEachPiece(
+        m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
+            for (ShapeInfo& shape : findShapes(fragment, names)) {
+                shape.node = {}; // its piece's tree goes with the piece
+                shapes.push_back(std::move(shape));
+            }
+            return Status::success();
+        });
+    if (!read) {
+        // Every piece was parsed when the document opened.
+        throw std::logic_error(read.description());
+    }
+    return shapes;
 }
 
 // Lifted for this session only: settings.xml is left as it was, so the saved result is

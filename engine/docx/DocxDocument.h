@@ -121,6 +121,7 @@ private:
     Status failure(const std::string& reason) const;
     Package::Replacements changedParts();
     bool writeStreamedMainPart(std::string& out);
+    std::vector<ShapeInfo> shapesOfStreamedBody() const;
     FontSlots fontSlotsOf(const FormatTarget& target) const;
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 

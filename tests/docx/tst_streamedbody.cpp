@@ -108,6 +108,7 @@ void framesAndTextBoxes(docx::DocxDocument& document)
 struct Outcome {
     QString failure;
     QByteArray bytes;
+    QList<int> shapeTypes;
     bool streamed = false;
 };
 
@@ -115,11 +116,14 @@ Outcome changeAndSave(const QString& path, std::size_t streamFrom, const Edit& e
 {
     docx::DocxDocument document({}, streamFrom);
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
-        return {QString::fromStdString(opened.description()), {}, false};
+        return {QString::fromStdString(opened.description()), {}, {}, false};
     }
     Outcome outcome;
-    outcome.streamed = document.bodyIsStreamed();
     edit(document);
+    outcome.streamed = document.bodyIsStreamed();
+    for (const docx::ShapeInfo& shape : document.shapes()) {
+        outcome.shapeTypes << shape.type;
+    }
     std::vector<char> bytes;
     if (docx::Status saved = document.saveToMemory(bytes); !saved) {
         outcome.failure = "not saved: " + QString::fromStdString(saved.description());
@@ -134,6 +138,7 @@ void compareWays(const QString& path, const Edit& edit, bool& streamed)
     const Outcome whole = changeAndSave(path, neverStream, edit);
     const Outcome pieces = changeAndSave(path, alwaysStream, edit);
     QCOMPARE(pieces.failure, whole.failure);
+    QCOMPARE(pieces.shapeTypes, whole.shapeTypes);
     QVERIFY(!whole.streamed);
     QVERIFY(pieces.bytes == whole.bytes);
     streamed = pieces.streamed;
@@ -217,7 +222,7 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<Edit>("edit");
-    QTest::addColumn<bool>("streams");
+    QTest::addColumn<bool>("streams"); // still after the edit
 
     const QString ordinary = repeated(ordinaryContent(), 300) + sectionBreak + repeated(ordinaryContent(), 300);
     QTest::newRow("whole-story change, sections with headers") << ordinary + finalSection << Edit(fixedChange) << true;
@@ -237,11 +242,16 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
                "<x:p xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:r><x:t>x</x:t>"
                "</x:r></x:p>" + finalSection
         << Edit(fixedChange) << false;
+    QTest::newRow("floating pictures without text: counted piece by piece")
+        << ordinary +
+               "<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic/></a:graphicData></a:graphic>"
+               "</wp:anchor></w:drawing></w:r></w:p>" + finalSection
+        << Edit(framesAndTextBoxes) << true;
     QTest::newRow("frames and text boxes parse the body whole, after the change")
         << ordinary + "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr>" + run("framed") + "</w:p>" +
                "<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent>" + paragraph(run("boxed")) +
                "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>" + finalSection
-        << Edit(framesAndTextBoxes) << true;
+        << Edit(framesAndTextBoxes) << false;
     QTest::newRow("a damaged piece fails the open alike")
         << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
     QTest::newRow("a null character ends the part for the parser")
