@@ -26,7 +26,8 @@ public:
     // Takes the text of a part whose body can be read this way and puts the skeleton
     // into `skeleton`; leaves the text and answers null otherwise.
     static std::unique_ptr<StreamedBody> split(std::string& text, std::string& skeleton);
-    // Whether the skeleton's body is the marker alone, as split wrote it.
+    // Whether the skeleton's body is the marker alone, as split wrote it, on a body without
+    // attributes (one declaring namespaces would change what its pieces' names mean).
     static bool isMarkerBody(pugi::xml_node body);
 
     // Parses the pieces in order, one tree at a time; failures name the part and the
