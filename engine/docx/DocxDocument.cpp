@@ -271,8 +271,9 @@ Status DocxDocument::materializeBody()
     return Status::success();
 }
 
-// The main story's tree, with every change asked for so far.
-void DocxDocument::materializeBodyForUse()
+// The main story as a tree (parsed whole if it was streamed), with every change asked
+// for so far applied.
+void DocxDocument::updateMainStoryTree()
 {
     if (Status parsed = materializeBody(); !parsed) {
         throw word::Error(parsed.description());
@@ -443,7 +444,7 @@ void DocxDocument::readSettings()
 Package::Replacements DocxDocument::changedParts()
 {
     if (!m_streamed) {
-        materializeBodyForUse();
+        updateMainStoryTree();
     }
     Package::Replacements replaced;
     for (const auto& [index, part] : m_parts) {
@@ -491,7 +492,7 @@ Status DocxDocument::saveToMemory(std::vector<char>& bytes)
 
 Story DocxDocument::mainStory()
 {
-    materializeBodyForUse();
+    updateMainStoryTree();
     return {{m_main->xml.get(), &m_main->names, m_body}};
 }
 
@@ -597,7 +598,7 @@ const FrameList& DocxDocument::frames()
         m_frames.emplace(); // a paragraph in a frame says so in its w:framePr
     }
     if (!m_frames) {
-        materializeBodyForUse();
+        updateMainStoryTree();
         m_frames = findFrames(m_body, m_main->names);
     }
     return *m_frames;
@@ -642,7 +643,7 @@ const std::vector<ShapeInfo>& DocxDocument::shapes()
         m_shapes = shapesOfStreamedBody();
     }
     if (!m_shapes) {
-        materializeBodyForUse();
+        updateMainStoryTree();
         m_shapes = findShapes(m_body, m_main->names);
     }
     return *m_shapes;

@@ -111,7 +111,7 @@ private:
     Status readBody(const std::string& mainName);
     bool readStreamedBody();
     Status materializeBody();
-    void materializeBodyForUse();
+    void updateMainStoryTree();
     std::size_t applyPendingChanges(const Story& story);
     void collectSectionReferences(pugi::xml_node container, const Names& names);
     LoadedPart* loadOptionalPart(const std::string& partName, Status& status);
