@@ -3,7 +3,7 @@
 #include "app/QtDialogs.h"
 #include "core/Settings.h"
 #include "engine/backends/DocumentAutomation.h"
-#include "engine/office/OfficeProcess.h"
+#include "engine/backends/OfficeModule.h"
 #include "filelist/PathHelpers.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     // Closing the window ends the process on the spot; the offices it started go first.
     app::Surroundings surroundings = window.surroundings();
     surroundings.endProcess = [] {
-        office::endAllOffices();
+        backends::endAllOffices();
         app::endProcessNow();
     };
     window.setSurroundings(surroundings);

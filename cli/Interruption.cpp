@@ -1,6 +1,6 @@
 #include "cli/Interruption.h"
 
-#include "engine/office/OfficeProcess.h"
+#include "engine/backends/OfficeModule.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +22,7 @@ void endOfficesWhenInterrupted()
     std::thread([] {
         int signal = 0;
         sigwait(&signals, &signal);
-        office::endAllOffices();
+        backends::endAllOffices();
         std::_Exit(128 + signal);
     }).detach();
 }

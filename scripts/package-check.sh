@@ -29,7 +29,7 @@ for file in bin/marrowby bin/marrowby-cli \
     share/icons/hicolor/scalable/apps/app.marrowby.Marrowby.svg \
     share/icons/hicolor/48x48/apps/app.marrowby.Marrowby.png \
     share/man/man1/marrowby.1.gz share/man/man1/marrowby-cli.1.gz \
-    share/bash-completion/completions/marrowby-cli; do
+    share/bash-completion/completions/marrowby-cli lib/marrowby/marrowby-office.so; do
     [ -f "$usr/$file" ] || fail "missing /usr/$file"
 done
 [ ! -e "$usr/bin/Samples" ] || fail "samples installed beside the executables"
@@ -42,6 +42,13 @@ mkdir "$scratch/results"
 "$usr/bin/marrowby-cli" --font "DejaVu Sans" --size 14 --out "$scratch/results" "$sample" >/dev/null
 [ -s "$scratch/results/$(basename "$sample")" ] || fail "marrowby-cli wrote no result"
 cmp -s "$sample" "$scratch/results/$(basename "$sample")" && fail "the result equals the sample"
+# A format only the office changes: the installed program finds its office module.
+if [ -x /usr/lib/libreoffice/program/soffice ]; then
+    printf '{\\rtf1\\ansi{\\fonttbl\\f0 Times New Roman;}\\f0\\fs24 Package check\\par}\n' >"$scratch/office.rtf"
+    "$usr/bin/marrowby-cli" --font "DejaVu Sans" --out "$scratch/results" "$scratch/office.rtf" >/dev/null ||
+        fail "marrowby-cli did not change an .rtf document through the office module"
+    grep -q "DejaVu Sans" "$scratch/results/office.rtf" || fail "the .rtf result lacks the new font"
+fi
 
 desktop-file-validate "$usr/share/applications/app.marrowby.Marrowby.desktop"
 appstreamcli validate --no-net --strict "$usr/share/metainfo/app.marrowby.Marrowby.metainfo.xml" >/dev/null

@@ -1,5 +1,6 @@
 #include "engine/backends/DocumentAutomation.h"
 
+#include "engine/backends/OfficeModule.h"
 #include <filesystem>
 
 namespace backends {
@@ -89,8 +90,16 @@ private:
 } // namespace
 
 DocumentAutomation::DocumentAutomation(EngineChoice choice, office::OfficeOptions officeOptions)
-    : m_choice(choice), m_office(std::move(officeOptions))
+    : m_choice(choice), m_officeOptions(std::move(officeOptions))
 {
+}
+
+word::Automation& DocumentAutomation::office()
+{
+    if (!m_office) {
+        m_office = createOfficeAutomation(m_officeOptions);
+    }
+    return *m_office;
 }
 
 std::unique_ptr<word::Application> DocumentAutomation::start()
@@ -102,13 +111,15 @@ std::unique_ptr<word::Application> DocumentAutomation::start()
 // running must not be taken for the user's.
 std::string DocumentAutomation::runningWordProcessor()
 {
-    m_office.end();
+    endRun();
     return m_native.runningWordProcessor();
 }
 
 void DocumentAutomation::endRun()
 {
-    m_office.end();
+    if (m_office) {
+        m_office->endRun();
+    }
 }
 
 } // namespace backends

@@ -2,7 +2,7 @@
 
 #include "engine/backends/BackEndPicker.h"
 #include "engine/docx/NativeAutomation.h"
-#include "engine/office/OfficeAutomation.h"
+#include "engine/office/OfficeOptions.h"
 #include "engine/word/WordApi.h"
 
 #include <memory>
@@ -12,6 +12,7 @@ namespace backends {
 // The word-processor operations for any document: each instance hands the document it
 // opens to the back end pickBackEnd chooses for it. The office, when a document needs
 // it, is started once and kept until this object ends (one per run, or per worker).
+// Its back end is loaded only then (see OfficeModule.h).
 class DocumentAutomation : public word::Automation {
 public:
     explicit DocumentAutomation(EngineChoice choice = EngineChoice::Auto, office::OfficeOptions officeOptions = {});
@@ -22,12 +23,14 @@ public:
 
     EngineChoice choice() const { return m_choice; }
     word::Automation& native() { return m_native; }
-    office::OfficeAutomation& office() { return m_office; }
+    // Loads the office back end on first need.
+    word::Automation& office();
 
 private:
     EngineChoice m_choice;
     docx::NativeAutomation m_native;
-    office::OfficeAutomation m_office;
+    office::OfficeOptions m_officeOptions;
+    std::unique_ptr<word::Automation> m_office;
 };
 
 } // namespace backends

@@ -16,9 +16,6 @@ namespace office {
 
 namespace {
 
-constexpr auto kInstallHint = "LibreOffice is needed for this document but is not installed: install the Debian "
-                              "package libreoffice-writer-nogui.";
-
 [[noreturn]] void fail(const std::string& description)
 {
     throw word::Error(description);
@@ -85,12 +82,6 @@ OfficeSession::~OfficeSession()
     // References into a dead office only need letting go; the process ends after them.
     desktop.clear();
     context.clear();
-}
-
-std::string installedOfficeProgram()
-{
-    const std::string installed = MARROWBY_OFFICE_PROGRAM "/soffice";
-    return isExecutable(installed) ? installed : std::string();
 }
 
 OfficeAutomation::OfficeAutomation(OfficeOptions options) : m_options(std::move(options))

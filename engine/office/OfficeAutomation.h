@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/office/OfficeOptions.h"
 #include "engine/word/WordApi.h"
 
 #include <chrono>
@@ -10,19 +11,6 @@
 namespace office {
 
 struct OfficeSession;
-
-struct OfficeOptions {
-    // The office program; empty: soffice as installed.
-    std::string program;
-    // How long one instance (one document, or one size condition of one) may take,
-    // including starting the office when it is not running.
-    std::chrono::seconds timeLimit{120};
-    // How long the office may take to start and answer on its pipe.
-    std::chrono::seconds startLimit{60};
-};
-
-// The office program as installed, or empty when LibreOffice is not installed.
-std::string installedOfficeProgram();
 
 // The word-processor operations carried out by a headless LibreOffice Writer. The
 // office is started on the first start() and kept for the next ones; one that died or
@@ -37,6 +25,7 @@ public:
     std::string runningWordProcessor() override { return {}; }
     // Ends the office now, if one runs; the next start() starts another.
     void end();
+    void endRun() override { end(); }
 
 private:
     std::shared_ptr<OfficeSession> liveSession();

@@ -2,7 +2,7 @@
 #include "cli/BatchRunner.h"
 #include "job/RunTargets.h"
 #include "engine/backends/DocumentAutomation.h"
-#include "engine/office/OfficeAutomation.h"
+#include "engine/office/OfficeOptions.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/office/OfficeOptions.h"
+#include "engine/word/WordApi.h"
+
+#include <memory>
+
+namespace backends {
+
+// The office back end, loaded from its module on first need: a run without documents
+// for it never maps LibreOffice's libraries, and a program without LibreOffice
+// installed still starts. When the module cannot be loaded, the automation returned
+// fails each start with the reason.
+std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOptions& options);
+
+// Ends every office this process started (office::endAllOffices), when the module was
+// loaded; for a process that ends on the spot.
+void endAllOffices();
+
+} // namespace backends
