@@ -15,13 +15,17 @@ constexpr std::string_view knownSymbolFonts[] = {"symbol",   "wingdings", "wingd
 // The font table's w:charset value for SYMBOL_CHARSET.
 constexpr std::string_view symbolCharacterSet = "02";
 
-std::string lowerCase(std::string_view text)
+char lowerCase(char c)
 {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-    });
-    return lower;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compared as the word processor compares font names, and without a lower-case copy:
+// this runs for every run that gets a new name.
+bool sameNameBlindToCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerCase(x) == lowerCase(y); });
 }
 
 // Hebrew to the end of the Arabic extensions, the Indic scripts, Thai, Lao, Tibetan,
@@ -60,20 +64,26 @@ SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
     for (pugi::xml_node font = fontTableRoot.first_child(); font; font = font.next_sibling()) {
         if (names.is(font, Ns::W, "font") &&
             names.attribute(names.child(font, "charset"), "val").value() == symbolCharacterSet) {
-            m_declared.insert(lowerCase(names.attribute(font, "name").value()));
+            m_declared.insert(names.attribute(font, "name").value());
         }
     }
 }
 
 bool isUsualSymbolFont(std::string_view fontName)
 {
-    const std::string lower = lowerCase(fontName);
-    return std::find(std::begin(knownSymbolFonts), std::end(knownSymbolFonts), lower) != std::end(knownSymbolFonts);
+    return std::any_of(std::begin(knownSymbolFonts), std::end(knownSymbolFonts),
+                       [&](std::string_view known) { return sameNameBlindToCase(known, fontName); });
+}
+
+bool SymbolFonts::CaseBlindLess::operator()(std::string_view a, std::string_view b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lowerCase(x) < lowerCase(y); });
 }
 
 bool SymbolFonts::contains(std::string_view fontName) const
 {
-    return !fontName.empty() && (isUsualSymbolFont(fontName) || m_declared.count(lowerCase(fontName)) != 0);
+    return !fontName.empty() && (isUsualSymbolFont(fontName) || m_declared.find(fontName) != m_declared.end());
 }
 
 bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)

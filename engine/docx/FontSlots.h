@@ -30,7 +30,12 @@ public:
     bool contains(std::string_view fontName) const;
 
 private:
-    std::set<std::string> m_declared; // lower case
+    // Case-blind order, so that a name is looked up as it is written.
+    struct CaseBlindLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::set<std::string, CaseBlindLess> m_declared;
 };
 
 // Whether text of this run belongs to complex scripts (right to left or w:cs, or

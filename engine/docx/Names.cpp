@@ -322,11 +322,17 @@ std::string Names::element(pugi::xml_node parent, std::string_view localName) co
 // root: nothing can shadow it, so it serves every element of the part.
 std::string Names::attributePrefix(pugi::xml_node node) const
 {
+    if (m_scopeOf.empty() && !m_rootAttributePrefix.empty()) {
+        return m_rootAttributePrefix;
+    }
     const int scope = scopeOf(node);
     const char* uri = namespaceUris[0].uri;
     for (const Binding& binding : m_scopes[scope]) {
         if (binding.ns == Ns::W && binding.uri) {
             if (!binding.prefix.empty()) {
+                if (scope == 0) {
+                    m_rootAttributePrefix = binding.prefix;
+                }
                 return binding.prefix;
             }
             uri = binding.uri;
@@ -347,12 +353,17 @@ std::string Names::attributePrefix(pugi::xml_node node) const
 
 void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const
 {
-    pugi::xml_attribute existing = attribute(node, localName);
-    if (!existing) {
-        const std::string name = attributePrefix(node) + ":" + std::string(localName);
-        existing = node.append_attribute(name.c_str());
+    if (pugi::xml_attribute existing = attribute(node, localName)) {
+        existing.set_value(value.c_str());
+    } else {
+        appendAttribute(node, localName, value);
     }
-    existing.set_value(value.c_str());
+}
+
+void Names::appendAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const
+{
+    const std::string name = attributePrefix(node) + ":" + std::string(localName);
+    node.append_attribute(name.c_str()).set_value(value.c_str());
 }
 
 } // namespace docx

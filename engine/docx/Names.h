@@ -46,6 +46,8 @@ public:
     // Sets a WordprocessingML attribute, keeping it where it is when present. Where no
     // prefix is bound to WordprocessingML, one is declared first.
     void setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const;
+    // Adds one the node is known not to have yet (an element made just now).
+    void appendAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const;
 
 private:
     struct Binding {
@@ -73,6 +75,8 @@ private:
     pugi::xml_node m_root;
     std::unordered_map<pugi::xml_node_struct*, int> m_scopeOf;
     mutable std::set<std::string, std::less<>> m_declaredPrefixes;
+    // The prefix new attributes take where no element below the root rebinds prefixes.
+    mutable std::string m_rootAttributePrefix;
 };
 
 // The local part of any qualified name.

@@ -137,12 +137,28 @@ pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, int 
     return parent.append_child(name.c_str());
 }
 
-pugi::xml_node runPropertyChild(pugi::xml_node rPr, std::string_view local, const Names& names)
+// A property element, and whether it was made just now: then it has no attributes to
+// look for or to remove.
+struct PropertyChild {
+    pugi::xml_node node;
+    bool made;
+
+    void set(std::string_view local, const std::string& value, const Names& names) const
+    {
+        if (made) {
+            names.appendAttribute(node, local, value);
+        } else {
+            names.setAttribute(node, local, value);
+        }
+    }
+};
+
+PropertyChild runPropertyChild(pugi::xml_node rPr, std::string_view local, const Names& names)
 {
     if (pugi::xml_node existing = names.child(rPr, local)) {
-        return existing;
+        return {existing, false};
     }
-    return insertInOrder(rPr, local, rankIn(runPropertyOrder, local), runPropertyRank, names);
+    return {insertInOrder(rPr, local, rankIn(runPropertyOrder, local), runPropertyRank, names), true};
 }
 
 void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_view> locals, const Names& names)
@@ -187,24 +203,30 @@ pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& na
 void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names, FontSlots slots)
 {
     if (change.name && !slots.symbolFont) {
-        pugi::xml_node fonts = runPropertyChild(rPr, "rFonts", names);
-        names.setAttribute(fonts, "ascii", *change.name);
-        names.setAttribute(fonts, "hAnsi", *change.name);
-        removeAttributes(fonts, {"asciiTheme", "hAnsiTheme"}, names);
+        const PropertyChild fonts = runPropertyChild(rPr, "rFonts", names);
+        fonts.set("ascii", *change.name, names);
+        fonts.set("hAnsi", *change.name, names);
+        if (!fonts.made) {
+            removeAttributes(fonts.node, {"asciiTheme", "hAnsiTheme"}, names);
+        }
         if (!slots.complexScript) {
-            names.setAttribute(fonts, "cs", *change.name);
-            removeAttributes(fonts, {"cstheme"}, names);
+            fonts.set("cs", *change.name, names);
+            if (!fonts.made) {
+                removeAttributes(fonts.node, {"cstheme"}, names);
+            }
         }
     }
     if (change.color) {
-        pugi::xml_node color = runPropertyChild(rPr, "color", names);
-        names.setAttribute(color, "val", *change.color);
-        removeAttributes(color, {"themeColor", "themeTint", "themeShade"}, names);
+        const PropertyChild color = runPropertyChild(rPr, "color", names);
+        color.set("val", *change.color, names);
+        if (!color.made) {
+            removeAttributes(color.node, {"themeColor", "themeTint", "themeShade"}, names);
+        }
     }
     if (change.halfPoints) {
         const std::string value = std::to_string(*change.halfPoints);
-        names.setAttribute(runPropertyChild(rPr, "sz", names), "val", value);
-        names.setAttribute(runPropertyChild(rPr, "szCs", names), "val", value);
+        runPropertyChild(rPr, "sz", names).set("val", value, names);
+        runPropertyChild(rPr, "szCs", names).set("val", value, names);
     }
 }
 
