@@ -1,6 +1,7 @@
 #include "engine/backends/DocumentAutomation.h"
 
 #include "engine/backends/OfficeModule.h"
+
 #include <filesystem>
 
 namespace backends {

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <dlfcn.h>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
