@@ -1,6 +1,5 @@
 #include "engine/docx/StreamedBody.h"
 
-#include <new>
 #include <stdexcept>
 
 namespace docx {
@@ -19,36 +18,13 @@ bool startsAsUtf8(std::string_view text)
     return text.starts_with("\xEF\xBB\xBF<") || text.starts_with('<');
 }
 
-// Appends pugixml's output of a piece.
-class AppendWriter : public pugi::xml_writer {
-public:
-    explicit AppendWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, std::size_t size) override { m_out.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_out;
-};
-
 // One piece's tree; its text is copied, since pugixml parses in place.
 class PieceTree {
 public:
     Status parse(std::string_view piece, const std::string& partName, std::size_t pieceOffset)
     {
-        // With a terminating null of its own, pugixml keeps the piece's last character
-        // (a fragment's trailing whitespace, say) instead of borrowing its place.
         m_text.assign(piece);
-        m_text.push_back('\0');
-        const pugi::xml_parse_result result =
-            m_tree.load_buffer_inplace(m_text.data(), m_text.size(), XmlPart::parseOptions | pugi::parse_fragment,
-                                       pugi::encoding_utf8);
-        if (result.status == pugi::status_out_of_memory) {
-            throw std::bad_alloc();
-        }
-        if (!result) {
-            return Status::failure("part " + partName + " is not well-formed XML (" + result.description() +
-                                   " at byte " + std::to_string(pieceOffset + result.offset) + ")");
-        }
-        return Status::success();
+        return XmlPart::parseFragment(m_text, m_tree, partName, pieceOffset);
     }
 
     pugi::xml_node root() const { return m_tree; }
@@ -145,10 +121,9 @@ Status StreamedBody::write(const XmlPart& skeleton, const Names& outer, const Pi
     // The pieces come out about a third larger once changed; one reservation keeps the
     // string from being outgrown and copied.
     out.reserve(out.size() + content().size() + content().size() / 2 + tail.size());
-    AppendWriter writer(out);
     Status written = forEachPiece(skeleton.name(), outer, [&](pugi::xml_node fragment, const Names& names) {
         change(fragment, names);
-        fragment.print(writer, "", XmlPart::formatOptions, pugi::encoding_utf8);
+        XmlPart::appendFragment(fragment, out);
         return Status::success();
     });
     out += tail;

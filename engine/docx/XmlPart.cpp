@@ -1,6 +1,7 @@
 #include "engine/docx/XmlPart.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace docx {
@@ -100,6 +101,12 @@ std::string whitespaceAtEnd(std::string_view bytes)
     return std::string(bytes.substr(start));
 }
 
+Status notWellFormed(const std::string& partName, const pugi::xml_parse_result& result, std::size_t offset)
+{
+    return Status::failure("part " + partName + " is not well-formed XML (" + result.description() + " at byte " +
+                           std::to_string(offset + result.offset) + ")");
+}
+
 bool startsWithByteOrderMark(std::string_view bytes)
 {
     return bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE";
@@ -123,8 +130,7 @@ Status XmlPart::parse(std::string bytes)
     const pugi::xml_parse_result result =
         m_document.load_buffer_inplace(m_bytes.data(), m_bytes.size(), options, pugi::encoding_auto);
     if (!result) {
-        return Status::failure("part " + m_name + " is not well-formed XML (" + result.description() + " at byte " +
-                               std::to_string(result.offset) + ")");
+        return notWellFormed(m_name, result, 0);
     }
     if (!root()) {
         return Status::failure("part " + m_name + " holds no XML element");
@@ -157,6 +163,26 @@ void XmlPart::serialize(std::string& out) const
     }
     m_document.save(writer, "", flags, m_encoding);
     out += m_atEnd;
+}
+
+Status XmlPart::parseFragment(std::string& text, pugi::xml_document& tree, const std::string& partName,
+                              std::size_t offset)
+{
+    // With a terminating null of its own, pugixml keeps the fragment's last character
+    // (trailing whitespace, say) instead of borrowing its place.
+    text.push_back('\0');
+    const pugi::xml_parse_result result = tree.load_buffer_inplace(
+        text.data(), text.size(), parseOptions | pugi::parse_fragment, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory) {
+        throw std::bad_alloc();
+    }
+    return result ? Status::success() : notWellFormed(partName, result, offset);
+}
+
+void XmlPart::appendFragment(pugi::xml_node fragment, std::string& out)
+{
+    PartWriter writer(out, {}, false);
+    fragment.print(writer, "", formatOptions, pugi::encoding_utf8);
 }
 
 } // namespace docx

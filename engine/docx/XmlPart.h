@@ -30,10 +30,13 @@ public:
     bool changed() const { return m_changed; }
     void markChanged() { m_changed = true; }
 
-    // Line ends are kept as written (no parse_eol) where that keeps the text's meaning.
-    static constexpr unsigned parseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
-    // How the part's nodes are written (its declaration is a node of its own).
-    static constexpr unsigned formatOptions = pugi::format_raw | pugi::format_no_declaration;
+    // A run of whole nodes cut from a UTF-8 part (a piece of its body), parsed into tree
+    // as the part itself is, from text (its buffer from then on: parsed in place).
+    // Failures name the part and the byte, counted from the fragment's offset in it.
+    static Status parseFragment(std::string& text, pugi::xml_document& tree, const std::string& partName,
+                                std::size_t offset);
+    // Appends a fragment's nodes as serialize writes the part's.
+    static void appendFragment(pugi::xml_node fragment, std::string& out);
 
     // Whether a carriage return is written as a character reference (&#13;, &#xD; and
     // their spellings with leading zeros) anywhere in the text: such parts are read with
@@ -41,6 +44,11 @@ public:
     static bool holdsCarriageReturnReference(std::string_view bytes);
 
 private:
+    // Line ends are kept as written (no parse_eol) where that keeps the text's meaning.
+    static constexpr unsigned parseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    // How the part's nodes are written (its declaration is a node of its own).
+    static constexpr unsigned formatOptions = pugi::format_raw | pugi::format_no_declaration;
+
     std::string m_name;
     std::size_t m_entryIndex;
     std::string m_bytes;

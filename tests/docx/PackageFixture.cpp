@@ -84,6 +84,18 @@ QByteArray partXml(const QString& root, const QString& inner)
     return QByteArray::fromStdString(newpackage::part(root.toStdString(), inner.toStdString()));
 }
 
+QString run(const QString& text, const QString& properties)
+{
+    return "<w:r>" + (properties.isEmpty() ? QString() : "<w:rPr>" + properties + "</w:rPr>") + "<w:t>" + text +
+           "</w:t></w:r>";
+}
+
+QString paragraph(const QString& content, const QString& style)
+{
+    return "<w:p>" + (style.isEmpty() ? QString() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>") + content +
+           "</w:p>";
+}
+
 QByteArray documentXml(const QString& body)
 {
     return partXml("document", "<w:body>" + body + "</w:body>");

@@ -41,6 +41,11 @@ QString write(const QString& folder, const Document& document, const QString& fi
 Document withBody(const QString& body);
 QString writeBody(const QString& folder, const QString& body, const QString& fileName = "fixture.docx");
 
+// Body markup: a run of text with optional run properties (the inside of w:rPr), and a
+// paragraph of content with an optional paragraph style.
+QString run(const QString& text, const QString& properties = {});
+QString paragraph(const QString& content, const QString& style = {});
+
 // The parts as they are written, for comparing a saved part with what is expected.
 QByteArray documentXml(const QString& body);
 QByteArray partXml(const QString& root, const QString& inner);

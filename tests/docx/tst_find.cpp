@@ -27,17 +27,8 @@ const QString styles =
     "<w:style w:type=\"table\" w:styleId=\"GridBase\"><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style>"
     "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:basedOn w:val=\"GridBase\"/></w:style>";
 
-QString run(const QString& text, const QString& properties = {})
-{
-    return "<w:r>" + (properties.isEmpty() ? QString() : "<w:rPr>" + properties + "</w:rPr>") + "<w:t>" + text +
-           "</w:t></w:r>";
-}
-
-QString paragraph(const QString& content, const QString& style = {})
-{
-    return "<w:p>" + (style.isEmpty() ? QString() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>") + content +
-           "</w:p>";
-}
+using fixture::paragraph;
+using fixture::run;
 
 QString table(const QString& cell, const QString& style = {})
 {

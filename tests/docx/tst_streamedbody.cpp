@@ -25,17 +25,8 @@ const QString styles =
     "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
     "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
 
-QString run(const QString& text, const QString& properties = {})
-{
-    return "<w:r>" + (properties.isEmpty() ? QString() : "<w:rPr>" + properties + "</w:rPr>") + "<w:t>" + text +
-           "</w:t></w:r>";
-}
-
-QString paragraph(const QString& content, const QString& style = {})
-{
-    return "<w:p>" + (style.isEmpty() ? QString() : "<w:pPr><w:pStyle w:val=\"" + style + "\"/></w:pPr>") + content +
-           "</w:p>";
-}
+using fixture::paragraph;
+using fixture::run;
 
 // Three rows, so that the first and last rows' conditions both show.
 QString bandedTable()
