@@ -97,7 +97,7 @@ void changeStory(word::Selection& selection)
 {
     selection.wholeStory();
     selection.setFontName("Liberation Serif");
-    selection.setFontSize("12");
+    selection.setFontSize(*word::FontSize::nearest(12));
     selection.setFontColor(0x336699);
 }
 

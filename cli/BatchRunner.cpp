@@ -1,18 +1,16 @@
 #include "cli/BatchRunner.h"
 
-#include "cli/ReportLog.h"
-#include "core/Guard.h"
-#include "engine/ChangeFont.h"
-#include "engine/backends/DocumentAutomation.h"
+#include "cli/Unattended.h"
 #include "job/BatchRun.h"
 #include "job/RunTargets.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <queue>
 #include <thread>
 #include <vector>
@@ -41,28 +39,26 @@ private:
     std::vector<int> m_parent;
 };
 
-DocumentResult failedWith(const QString& message)
-{
-    return {Outcome::Failed, {message}};
-}
-
-// Completed documents, handed from the workers to the calling thread.
+// Completed documents, handed from the workers to the calling thread; a worker that
+// ends hands over nothing.
 class Completions {
 public:
-    void push(int index, DocumentResult result)
+    using Completion = std::optional<std::pair<int, DocumentResult>>;
+
+    void push(Completion completion)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_done.push({index, std::move(result)});
+            m_done.push(std::move(completion));
         }
         m_ready.notify_one();
     }
 
-    std::pair<int, DocumentResult> pop()
+    Completion pop()
     {
         std::unique_lock lock(m_mutex);
         m_ready.wait(lock, [&] { return !m_done.empty(); });
-        auto next = std::move(m_done.front());
+        Completion next = std::move(m_done.front());
         m_done.pop();
         return next;
     }
@@ -70,47 +66,42 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::queue<std::pair<int, DocumentResult>> m_done;
+    std::queue<Completion> m_done;
 };
 
-} // namespace
-
-DocumentResult processDocument(word::Automation& automation, const core::JobSettings& settings,
-                               const Document& document, job::RunTargets& targets)
+DocumentResult skipped(const Document& document)
 {
-    if (!document.skipReason.isEmpty()) {
-        return {Outcome::Skipped, {document.skipReason}};
-    }
-    const QString target = job::targetPath(settings, document.source);
-    ReportLog log;
-    const engine::PassResult pass = engine::ChangeFont(automation, log, settings, document.source, target,
-                                                       targets.saveRefusal(document.source, target));
-    if (pass.fate == engine::PassResult::Fate::Saved) {
-        targets.saved(document.source, target);
-    }
-
     DocumentResult result;
-    for (const core::StepFailure& failure : pass.failures) {
-        result.messages << failureLine(failure);
-    }
-    if (pass.failures.isEmpty() && pass.fate == engine::PassResult::Fate::Protected) {
-        // The window's notice reads as a dialog; a terminal gets the fact and the remedy.
-        result.outcome = Outcome::Protected;
-        result.messages << QStringLiteral("protected with a password, left unchanged; remove its protection to "
-                                          "change it");
-        return result;
-    }
-    for (const ReportLog::Report& report : log.reports()) {
-        result.messages << oneLine(report.text);
-    }
-    if (!pass.failures.isEmpty()) {
-        result.outcome = Outcome::Failed;
-    } else if (pass.fate == engine::PassResult::Fate::NotSaved) {
-        result.outcome = Outcome::Failed;
-        result.messages << QStringLiteral("No result was written to %1").arg(target);
-    }
+    result.outcome.fate = job::Fate::Skipped;
+    result.outcome.notices << document.skipReason;
     return result;
 }
+
+DocumentResult changed(word::Automation& backEnds, const core::JobSettings& settings, const Document& document,
+                       job::EngineChoice engine, job::RunTargets& targets)
+{
+    QElapsedTimer clock;
+    clock.start();
+    DocumentResult result;
+    result.backEnd = job::backEndName(document.source, engine);
+    // Nobody answers: the protection notice is kept, a question is answered No.
+    UnattendedDialogs dialogs;
+    core::FailureRecorder failures;
+    try {
+        result.outcome = job::changeDocument(backEnds, dialogs, failures, settings, document.source,
+                                             job::targetPath(settings, document.source), targets);
+    } catch (...) {
+        // The edge of a worker thread. The pass reports its own failures; this is one
+        // around it (a target that cannot be worked out, memory), which fails this
+        // document alone.
+        result.outcome.fate = job::Fate::Failed;
+        result.outcome.failures << core::StepFailure{{}, 0, core::describeCurrentException()};
+    }
+    result.milliseconds = clock.elapsed();
+    return result;
+}
+
+} // namespace
 
 QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings)
 {
@@ -146,32 +137,39 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
 
 void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
               const std::function<void(int index, const DocumentResult& result)>& finished,
-              backends::EngineChoice engine)
+              job::EngineChoice engine, const std::atomic<bool>& stop)
 {
     const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
     job::RunTargets targets;
     Completions completions;
     auto work = [&] {
-        backends::DocumentAutomation automation(engine);
-        for (qsizetype g = nextGroup++; g < groups.size(); g = nextGroup++) {
+        const std::unique_ptr<word::Automation> backEnds = job::makeBackEnds(engine);
+        for (qsizetype g = nextGroup++; g < groups.size() && !stop; g = nextGroup++) {
             for (const int index : groups[g]) {
-                try {
-                    completions.push(index, processDocument(automation, settings, documents[index], targets));
-                } catch (...) {
-                    completions.push(index, failedWith(core::describeCurrentException()));
+                if (stop) {
+                    break;
                 }
+                const Document& document = documents[index];
+                completions.push(std::pair(index, document.skipReason.isEmpty()
+                                                      ? changed(*backEnds, settings, document, engine, targets)
+                                                      : skipped(document)));
             }
         }
+        backEnds->endRun();
+        completions.push(std::nullopt);
     };
     const qsizetype threadCount = std::clamp<qsizetype>(workers, 1, std::max<qsizetype>(groups.size(), 1));
     std::vector<std::jthread> threads;
     for (qsizetype t = 0; t < threadCount; ++t) {
         threads.emplace_back(work);
     }
-    for (qsizetype done = 0; done < documents.size(); ++done) {
-        const auto [index, result] = completions.pop();
-        finished(index, result);
+    for (qsizetype working = threadCount; working > 0;) {
+        if (const Completions::Completion done = completions.pop()) {
+            finished(done->first, done->second);
+        } else {
+            --working;
+        }
     }
 }
 

@@ -25,8 +25,15 @@ const char* const kFooter = R"(A folder is searched with its subfolders, breadth
 Which of name, size and colour change follows the options given; with --from-settings
 the job is the one the window last stored, and each option given replaces its part.
 
-Exit status: 0 when every document was changed, 1 when any failed, was protected or
-was skipped (or the run did not start), 2 for a usage error.)";
+Exit status: 0 every document was changed; 1 some document was not changed (failed,
+protected or skipped); 2 usage error; 3 nothing to do, or the run did not start (no
+documents, or documents open elsewhere without --yes); 130 and 143 after SIGINT and
+SIGTERM, once the documents finished so far are reported.)";
+
+QString fontNameProblem(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("the font name is empty") : QString();
+}
 
 } // namespace
 
@@ -47,17 +54,23 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     Options options;
     options.jobs = QThread::idealThreadCount();
 
-    app.add_option("PATH", paths, "Documents, and folders to search for documents")->required()->type_name("");
+    auto* given = app.add_option("PATH", paths, "Documents, and folders to search for documents")->type_name("");
+    std::string filesFrom;
+    auto* listFile = app.add_option("--files-from", filesFrom, "Read more paths from FILE, one a line (- for standard input)")
+                         ->type_name("FILE");
+    app.add_flag("--null,-0", options.nullSeparated, "Paths in --files-from end with NUL, as find -print0 writes them");
     app.add_option("--ext", extension, "Extension searched for in folders; * for all files")
         ->default_str("doc")
         ->type_name("EXT");
-    auto* font = app.add_option("--font", fontName, "Font name to apply")->type_name("NAME");
+    auto* font =
+        app.add_option("--font", fontName, "Font name to apply")->type_name("NAME")->check(check(fontNameProblem));
     auto* size = app.add_option("--size", fontSize, "Fixed font size to apply, in points")
                      ->type_name("SIZE")
                      ->check(check(fontSizeProblem));
     auto* rule =
         app.add_option("--rule", rules, "Size condition: text of size FROM gets size TO (repeatable, in order)")
             ->type_name("FROM:TO")
+            ->allow_extra_args(false)
             ->check(check(ruleProblem));
     size->excludes(rule);
     auto* colour =
@@ -65,6 +78,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     auto* where = app.add_option("--parts", parts, "Where to change: body, header, footer (default all three)")
                       ->type_name("PART,...")
                       ->delimiter(',')
+                      ->allow_extra_args(false)
                       ->check(CLI::IsMember({"body", "header", "footer"}).description(""));
     auto* out = app.add_option("--out", outputFolder, "Existing folder that receives the results")->type_name("DIR");
     auto* inPlace = app.add_flag("--in-place", options.inPlace, "Save each result over its source document");
@@ -75,6 +89,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""));
     app.add_flag("--yes,-y", options.yes, "Go on when listed documents are open in another program");
+    app.add_flag("--quiet,-q", options.quiet, "Print nothing unless a document is not changed");
+    app.add_flag("--json", options.json,
+                 "Print one JSON object a line on standard output: each document as it finishes, then a summary");
     std::string engine = "auto";
     app.add_option("--engine", engine,
                    "Back end: auto (Office Open XML natively, other formats through LibreOffice), native, office")
@@ -83,6 +100,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
 
     try {
         app.parse(argc, argv);
+        if (!*given && !*listFile) {
+            throw CLI::RequiredError("PATH or --files-from");
+        }
     } catch (const CLI::Success& done) {
         return {std::nullopt, app.exit(done)};
     } catch (const CLI::ParseError& error) {
@@ -93,8 +113,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     for (const std::string& path : paths) {
         options.paths << QFile::decodeName(QByteArray::fromStdString(path));
     }
+    if (*listFile) {
+        options.filesFrom = QFile::decodeName(QByteArray::fromStdString(filesFrom));
+    }
     options.extension = QString::fromLocal8Bit(extension);
-    backends::parseEngineChoice(engine, options.engine);
+    job::parseEngineChoice(engine, options.engine);
     if (*font) {
         options.fontName = QString::fromLocal8Bit(fontName);
     }

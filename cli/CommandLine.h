@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/backends/BackEndPicker.h"
+#include "job/BackEnds.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +11,8 @@ namespace cli {
 // What the command line asks for, as typed; JobOptions turns it into a job.
 struct Options {
     QStringList paths;
+    std::optional<QString> filesFrom; // a file of paths, "-" for standard input
+    bool nullSeparated = false;       // its paths end with NUL instead of a line break
     QString extension = QStringLiteral("doc");
     std::optional<QString> fontName;
     std::optional<QString> fontSize;
@@ -22,14 +24,17 @@ struct Options {
     bool fromSettings = false;
     bool list = false;
     bool yes = false;
+    bool quiet = false;
+    bool json = false;
     int jobs = 1;
-    backends::EngineChoice engine = backends::EngineChoice::Auto;
+    job::EngineChoice engine = job::EngineChoice::Auto;
 };
 
-// Exit statuses of the program.
+// Exit statuses of the program; a signal ends it with 128 + the signal's number.
 inline constexpr int kAllChanged = 0;
-inline constexpr int kSomeNotChanged = 1;
+inline constexpr int kSomeNotChanged = 1; // failed, protected or skipped
 inline constexpr int kUsageError = 2;
+inline constexpr int kDidNotRun = 3; // nothing to do, or the run stopped before it started
 
 struct ParsedCommandLine {
     std::optional<Options> options; // unset when the program ends at once

@@ -1,10 +1,11 @@
 #include "cli/DocumentList.h"
 
-#include "cli/ReportLog.h"
+#include "cli/Unattended.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderScan.h"
 #include "filelist/PathHelpers.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace cli {
@@ -35,34 +36,70 @@ QString skipReasonOf(const QString& path)
                                    : QStringLiteral("skipped: no such file or folder");
 }
 
+// A document found under `folder` (absolute), written under the folder as the user wrote it.
+QString shownUnder(const QString& given, const QString& folder, const QString& document)
+{
+    QString rest = document.mid(folder.size());
+    if (rest.startsWith(filelist::separator())) {
+        rest.remove(0, 1);
+    }
+    return given.endsWith(filelist::separator()) ? given + rest : given + filelist::separator() + rest;
+}
+
 } // namespace
 
 DocumentList collectDocuments(const QStringList& paths, const QString& extension)
 {
     DocumentList result;
-    auto add = [&](const QString& source, const QString& skipReason) { result.documents.append({source, skipReason}); };
     for (const QString& given : paths) {
         const QString path = filelist::absoluteNativePath(given);
         if (filelist::IsDirectory(path)) {
             PathList found;
-            ReportLog scanReports;
-            filelist::AddFolderTree(found, path, QStringLiteral("*.") + extension, scanReports);
+            UnattendedDialogs scanDialogs;
+            core::FailureRecorder scanFailures;
+            filelist::ScanHooks hooks;
+            hooks.failures = &scanFailures;
+            filelist::AddFolderTree(found, path, QStringLiteral("*.") + extension, scanDialogs, hooks);
             for (const QString& document : found.paths()) {
-                add(document, {});
+                result.documents.append({document, shownUnder(given, path, document), {}});
             }
-            for (const core::StepFailure& failure : scanReports.failures()) {
-                result.reports << path + QStringLiteral(": ") + failureLine(failure);
+            for (const core::StepFailure& failure : scanFailures.failures()) {
+                result.reports << given + QStringLiteral(": ") + failureLine(failure);
             }
-            for (const ReportLog::Report& report : scanReports.reports()) {
-                result.reports << path + QStringLiteral(": ") + oneLine(report.text);
+            for (const QString& message : scanDialogs.messages()) {
+                result.reports << given + QStringLiteral(": ") + oneLine(message);
             }
         } else if (filelist::CanOpenFile(path)) {
-            add(path, {});
+            result.documents.append({path, given, {}});
         } else {
-            add(path, skipReasonOf(path));
+            result.documents.append({path, given, skipReasonOf(path)});
         }
     }
     return result;
+}
+
+std::optional<QStringList> readPathList(const QString& file, bool nullSeparated)
+{
+    QFile list;
+    const bool opened = file == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
+                                                    : (list.setFileName(file), list.open(QIODevice::ReadOnly));
+    if (!opened) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = list.readAll();
+    if (list.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    QStringList paths;
+    for (QByteArray entry : bytes.split(nullSeparated ? '\0' : '\n')) {
+        if (!nullSeparated && entry.endsWith('\r')) {
+            entry.chop(1);
+        }
+        if (!entry.isEmpty()) {
+            paths << QFile::decodeName(entry);
+        }
+    }
+    return paths;
 }
 
 } // namespace cli

@@ -3,12 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
+#include <optional>
 
 namespace cli {
 
 // One entry of the run: a document to change, or a path that is skipped and why.
 struct Document {
-    QString source;
+    QString source;     // absolute, as the window's list holds it
+    QString shown;      // as the user wrote it (a folder's documents under the folder as written)
     QString skipReason; // empty for a document that is processed
 };
 
@@ -19,8 +22,13 @@ struct DocumentList {
 
 // The documents the paths name, in the order given: a file as it is, a folder expanded
 // with the window's folder scan (itself first, then its subfolders level by level) for
-// "*." + extension. Paths are made absolute, as the window's list holds them. A path
-// named twice is listed twice and processed twice, as in the window's run.
+// "*." + extension. A path named twice is listed twice and processed twice, as in the
+// window's run.
 DocumentList collectDocuments(const QStringList& paths, const QString& extension);
+
+// The paths of a list file (`-` for standard input): one a line, or each ended by NUL.
+// Empty entries are left out; a carriage return before a line break is not part of a path.
+// Nothing when the file cannot be read.
+std::optional<QStringList> readPathList(const QString& file, bool nullSeparated);
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #include "cli/Interruption.h"
 
-#include "engine/backends/OfficeModule.h"
+#include "job/BackEnds.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -9,22 +9,42 @@
 
 namespace cli {
 
-void endOfficesWhenInterrupted()
+namespace {
+
+std::atomic<bool> g_stop = false;
+std::atomic<int> g_signal = 0;
+
+} // namespace
+
+void watchForInterruption()
 {
-    // The signals are taken by one thread waiting for them, where ending the offices
+    // The watched are taken by one thread waiting for them, where ending the offices
     // needs none of the limits of a signal handler.
-    static sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    static sigset_t watched;
+    sigemptyset(&watched);
+    sigaddset(&watched, SIGINT);
+    sigaddset(&watched, SIGTERM);
+    sigaddset(&watched, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &watched, nullptr);
     std::thread([] {
         int signal = 0;
-        sigwait(&signals, &signal);
-        backends::endAllOffices();
+        sigwait(&watched, &signal);
+        g_signal = signal;
+        g_stop = true;
+        job::endAllOffices();
+        sigwait(&watched, &signal);
         std::_Exit(128 + signal);
     }).detach();
+}
+
+const std::atomic<bool>& stopRequested()
+{
+    return g_stop;
+}
+
+int interruptingSignal()
+{
+    return g_signal;
 }
 
 } // namespace cli

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <atomic>
+
 namespace cli {
 
-// Makes SIGINT, SIGTERM and SIGHUP end the offices the run started (no process, profile
-// or pipe left behind) before the program ends with the signal's status. Call first in
-// main, before any thread starts, so that every thread inherits the blocked signals.
-void endOfficesWhenInterrupted();
+// Takes SIGINT, SIGTERM and SIGHUP on a thread of its own. The first one ends the offices
+// the run started (no process, profile or pipe left behind; the documents they held fail)
+// and sets stopRequested(), so that the run starts no further document and reports what
+// it did; a second one ends the program at once. Call first in main, before any thread
+// starts, so that every thread inherits the blocked signals.
+void watchForInterruption();
+
+// Set once a signal asked the run to stop.
+const std::atomic<bool>& stopRequested();
+
+// The signal that asked the run to stop, or 0.
+int interruptingSignal();
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
 #include "engine/SizePieces.h"
+#include "engine/word/FontSize.h"
 #include "filelist/PathHelpers.h"
 #include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
@@ -56,20 +57,21 @@ void applyParts(const QStringList& parts, core::JobSettings& job)
     job.changeFooter = parts.contains(QLatin1String("footer"));
 }
 
-// The sizes a document can hold, in points.
-constexpr double kSmallestSize = 1;
-constexpr double kLargestSize = 1638;
+// Sizes on the command line are written with '.' whatever the locale, so that a script
+// means the same size on every machine.
+std::optional<double> portablePoints(const QString& text)
+{
+    return word::FontSize::readPoints(text.toStdString(), engine::decimalSeparator(core::SizeNotation::Portable));
+}
 
-// Why `text` cannot be a size, or empty text when it can: a number of the user's locale
-// from 1 to 1638 points.
+// Why `text` cannot be a size, or empty text when it can: a number from 1 to 1638 points.
 QString sizeProblem(const QString& text)
 {
-    bool isNumber = false;
-    const double points = QLocale().toDouble(text.trimmed(), &isNumber);
-    if (!isNumber || !std::isfinite(points)) {
+    const std::optional<double> points = portablePoints(text);
+    if (!points || text.trimmed().isEmpty()) {
         return QStringLiteral("%1 is not a font size").arg(text);
     }
-    if (points < kSmallestSize || points > kLargestSize) {
+    if (!word::FontSize::nearest(*points)) {
         return QStringLiteral("%1 lies outside the font sizes 1 to 1638").arg(text);
     }
     return {};
@@ -85,10 +87,6 @@ QString outputFolderText(const QString& folder)
 
 QString fontSizeProblem(const QString& size)
 {
-    // The window's size box turns anything that is not a number into "12"; here it is refused.
-    if (job::fontSizeAfterEditing(size) != size || size.trimmed().isEmpty()) {
-        return QStringLiteral("%1 is not a font size").arg(size);
-    }
     return sizeProblem(size);
 }
 
@@ -111,8 +109,7 @@ QString ruleProblem(const QString& rule)
     }
     // The search can only look for sizes a document holds, whole and half points; any
     // other would silently be searched as a neighbour.
-    const double from = QLocale().toDouble(pieces[0].trimmed());
-    if (std::floor(from * 2) != from * 2) {
+    if (!word::FontSize::isWholeOrHalf(portablePoints(pieces[0]).value_or(0))) {
         return QStringLiteral("%1: %2 is not a whole or half point size").arg(rule, pieces[0]);
     }
     return {};
@@ -139,17 +136,21 @@ quint32 colorValue(const QString& color)
     return (blue << 16) | (green << 8) | red;
 }
 
-core::JobSettings storedJobSettings(const core::Settings& settings, core::Dialogs& dialogs)
+core::JobSettings storedJobSettings(const core::Settings& settings, core::FailureSink& failures)
 {
     core::JobSettings job;
     StoredJobPanel panel(job);
-    core::Guard startUp(dialogs, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
+    core::Guard startUp(failures, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
     job::restoreJobSettings(startUp, settings, panel);
     return job;
 }
 
 bool applyOptions(const Options& options, core::JobSettings& job, QString* error)
 {
+    // Sizes typed here are portable; a stored size the window wrote keeps its locale's.
+    if (!options.fromSettings || options.fontSize || !options.rules.isEmpty()) {
+        job.sizeNotation = core::SizeNotation::Portable;
+    }
     if (!options.fromSettings) {
         job.changeFontName = false;
         job.changeFontSize = false;

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace core {
-class Dialogs;
+class FailureSink;
 class Settings;
 } // namespace core
 
@@ -24,9 +24,9 @@ QString conditionOf(const QString& rule);
 quint32 colorValue(const QString& color);
 
 // The job as the window last stored it, read through the window's own restore; a stored
-// value that does not convert is reported to `dialogs` and keeps its default. Size
-// conditions are never stored, so the result has none.
-core::JobSettings storedJobSettings(const core::Settings& settings, core::Dialogs& dialogs);
+// value that does not convert goes to `failures` and keeps its default. Size conditions
+// are never stored, so the result has none.
+core::JobSettings storedJobSettings(const core::Settings& settings, core::FailureSink& failures);
 
 // Puts the options into `job`: each option given switches its change on and sets its
 // value, and --out or --in-place says where results go. False, with *error set, for a

@@ -6,27 +6,31 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <cstdio>
-#include <optional>
 
 namespace cli {
 
-// Reports and progress on standard error. Documents may finish in any order; their
-// messages are printed in input order, each prefixed with the document's path, so the
-// output does not depend on how many run at once. On a terminal a bar with count, rate
-// and time left stays below the messages; otherwise each document gets a plain line.
+// Reports and progress on standard error. Each document is reported the moment it
+// finishes, with its position in the list, so that after an interruption every result
+// on disk has been named. On a terminal a bar with count, rate and time left stays below
+// the messages; otherwise each document gets a plain line. Quiet, only the documents
+// that were not changed are reported.
 class Progress {
 public:
-    Progress(const QList<Document>& documents, std::FILE* stream, bool terminal);
+    enum class Verbosity { Normal, Quiet, ProblemsOnly };
+
+    Progress(const QList<Document>& documents, std::FILE* stream, bool terminal, Verbosity verbosity);
 
     void finished(int index, const DocumentResult& result);
-    // The closing summary line.
-    void finish();
+    // The closing summary line; `interruptedBy` is the signal that stopped the run, or 0.
+    void finish(int interruptedBy);
 
-    // 0 when every document was changed, 1 otherwise.
-    int exitStatus() const;
+    // 0 when every document was changed, 1 otherwise, 128 + the signal after one.
+    int exitStatus(int interruptedBy) const;
+
+    int count(job::Fate fate) const { return m_counts[static_cast<int>(fate)]; }
+    double seconds() const { return m_clock.elapsed() / 1000.0; }
 
 private:
-    void printInOrder();
     void drawBar();
     void clearBar();
     void print(const QString& line);
@@ -34,14 +38,16 @@ private:
     const QList<Document>& m_documents;
     std::FILE* m_stream;
     bool m_terminal;
-    QList<std::optional<DocumentResult>> m_results;
-    qsizetype m_printed = 0;
+    Verbosity m_verbosity;
     qsizetype m_finished = 0;
     int m_counts[4] = {};
     QElapsedTimer m_clock;
 };
 
 // "changed", "failed", "protected" or "skipped".
-QString outcomeName(Outcome outcome);
+QString outcomeName(job::Fate fate);
+
+// The lines that say why a document was not changed, without its path.
+QStringList problemLines(const DocumentResult& result);
 
 } // namespace cli

@@ -3,17 +3,18 @@
 #include "cli/DocumentList.h"
 #include "cli/Interruption.h"
 #include "cli/JobOptions.h"
+#include "cli/JsonLines.h"
 #include "cli/Progress.h"
-#include "cli/ReportLog.h"
+#include "cli/Unattended.h"
 #include "core/Settings.h"
-#include "engine/WordChecks.h"
-#include "engine/docx/NativeAutomation.h"
-#include "filelist/PathHelpers.h"
 #include "job/BatchRun.h"
-#include "job/OpenDocuments.h"
+#include "job/DocumentJob.h"
+#include "job/JobSettingsStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
+#include <tl/expected.hpp>
 #include <unistd.h>
 
 namespace {
@@ -30,27 +31,26 @@ int usageError(const QString& message)
     return cli::kUsageError;
 }
 
-// The job the command line asks for; false after printing a usage error.
-bool buildJob(const cli::Options& options, core::JobSettings& job, int* exitStatus)
+// The job the command line asks for, or the usage error that says why there is none.
+tl::expected<core::JobSettings, QString> buildJob(const cli::Options& options)
 {
+    core::JobSettings job;
     if (options.fromSettings) {
         const core::Settings settings; // the window's store, only read
-        cli::ReportLog reports;
-        job = cli::storedJobSettings(settings, reports);
-        for (const core::StepFailure& failure : reports.failures()) {
+        if (!job::hasStoredJob(settings)) {
+            return tl::make_unexpected(QStringLiteral("--from-settings: the window has stored no job yet"));
+        }
+        core::FailureRecorder failures;
+        job = cli::storedJobSettings(settings, failures);
+        for (const core::StepFailure& failure : failures.failures()) {
             printLine(stderr, QStringLiteral("stored settings: ") + cli::failureLine(failure));
         }
     }
     QString error;
     if (!cli::applyOptions(options, job, &error)) {
-        *exitStatus = usageError(error);
-        return false;
+        return tl::make_unexpected(error);
     }
-    if (job.saveMode == core::SaveMode::ToChosenFolder && !filelist::IsDirectory(job.outputFolder)) {
-        *exitStatus = usageError(QString::fromLatin1(job::kFolderDoesNotExist));
-        return false;
-    }
-    return true;
+    return job;
 }
 
 int listDocuments(const QList<cli::Document>& documents)
@@ -58,40 +58,55 @@ int listDocuments(const QList<cli::Document>& documents)
     int status = cli::kAllChanged;
     for (const cli::Document& document : documents) {
         if (document.skipReason.isEmpty()) {
-            printLine(stdout, document.source);
+            printLine(stdout, document.shown);
         } else {
-            printLine(stderr, document.source + QStringLiteral(": ") + document.skipReason);
+            printLine(stderr, document.shown + QStringLiteral(": ") + document.skipReason);
             status = cli::kSomeNotChanged;
         }
     }
     return status;
 }
 
-// True when the run must not start; the question is printed with the answer it got.
-bool stopForRunningWordProcessor(bool yes)
+QStringList sourcesOf(const QList<cli::Document>& documents)
 {
-    docx::NativeAutomation automation;
-    cli::ReportLog question(yes ? core::Answer::Yes : core::Answer::No);
-    const bool stop = engine::CheckRunningWord(automation, question);
-    for (const cli::ReportLog::Report& report : question.reports()) {
-        printLine(stderr, cli::oneLine(report.text));
-        printLine(stderr, stop ? QStringLiteral("No: the run stops. Give --yes to go on anyway.")
-                               : QStringLiteral("Yes (--yes): the run goes on."));
+    QStringList sources;
+    for (const cli::Document& document : documents) {
+        if (document.skipReason.isEmpty()) {
+            sources << document.source;
+        }
     }
-    return stop;
+    return sources;
+}
+
+// `source` as the user wrote it.
+QString shownPath(const QList<cli::Document>& documents, const QString& source)
+{
+    for (const cli::Document& document : documents) {
+        if (document.source == source) {
+            return document.shown;
+        }
+    }
+    return source;
+}
+
+// The paths given on the command line, then those of --files-from.
+tl::expected<QStringList, QString> givenPaths(const cli::Options& options)
+{
+    QStringList paths = options.paths;
+    if (options.filesFrom) {
+        const std::optional<QStringList> listed = cli::readPathList(*options.filesFrom, options.nullSeparated);
+        if (!listed) {
+            return tl::make_unexpected(QStringLiteral("--files-from %1: cannot be read").arg(*options.filesFrom));
+        }
+        paths += *listed;
+    }
+    return paths;
 }
 
 // True when the run must not start: listed documents are open in another program and
 // --yes was not given. The documents are printed either way.
-bool stopForOpenDocuments(const QList<cli::Document>& documents, bool yes)
+bool stopForOpenDocuments(const QStringList& open, bool yes)
 {
-    QStringList paths;
-    for (const cli::Document& document : documents) {
-        if (document.skipReason.isEmpty()) {
-            paths << document.source;
-        }
-    }
-    const QStringList open = job::documentsOpenElsewhere(paths);
     if (open.isEmpty()) {
         return false;
     }
@@ -105,12 +120,36 @@ bool stopForOpenDocuments(const QList<cli::Document>& documents, bool yes)
     return !yes;
 }
 
+int changeDocuments(const cli::Options& options, const core::JobSettings& job, const QList<cli::Document>& documents)
+{
+    using Verbosity = cli::Progress::Verbosity;
+    const Verbosity verbosity = options.json ? Verbosity::ProblemsOnly
+                                : options.quiet ? Verbosity::Quiet
+                                                : Verbosity::Normal;
+    cli::Progress progress(documents, stderr, ::isatty(::fileno(stderr)) == 1, verbosity);
+    cli::JsonLines json(documents, stdout);
+    cli::runBatch(
+        documents, job, options.jobs,
+        [&](int index, const cli::DocumentResult& result) {
+            progress.finished(index, result);
+            if (options.json) {
+                json.finished(index, result);
+            }
+        },
+        options.engine, cli::stopRequested());
+    const int signal = cli::interruptingSignal();
+    progress.finish(signal);
+    if (options.json) {
+        json.finish(progress, signal);
+    }
+    return progress.exitStatus(signal);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    cli::endOfficesWhenInterrupted();
-    // Takes the user's locale for numbers, as the window does.
+    cli::watchForInterruption();
     QCoreApplication application(argc, argv);
     const cli::ParsedCommandLine parsed = cli::parseCommandLine(argc, argv);
     if (!parsed.options) {
@@ -118,13 +157,16 @@ int main(int argc, char** argv)
     }
     const cli::Options& options = *parsed.options;
 
-    core::JobSettings job;
-    int status = cli::kAllChanged;
-    if (!options.list && !buildJob(options, job, &status)) {
-        return status;
+    tl::expected<core::JobSettings, QString> job;
+    if (!options.list && !(job = buildJob(options))) {
+        return usageError(job.error());
+    }
+    const tl::expected<QStringList, QString> paths = givenPaths(options);
+    if (!paths) {
+        return usageError(paths.error());
     }
 
-    const cli::DocumentList list = cli::collectDocuments(options.paths, options.extension);
+    const cli::DocumentList list = cli::collectDocuments(*paths, options.extension);
     for (const QString& report : list.reports) {
         printLine(stderr, report);
     }
@@ -133,19 +175,22 @@ int main(int argc, char** argv)
     }
     if (list.documents.isEmpty()) {
         printLine(stderr, QString::fromLatin1(job::kNoFilesAdded));
-        return cli::kSomeNotChanged;
+        return cli::kDidNotRun;
     }
-    if (engine::kRunningWordProcessorMatters && stopForRunningWordProcessor(options.yes)) {
-        return cli::kSomeNotChanged;
+    const job::Preflight found = job::preflight(sourcesOf(list.documents), *job);
+    if (found.outputFolderMissing) {
+        return usageError(QString::fromLatin1(job::kFolderDoesNotExist));
     }
-    if (stopForOpenDocuments(list.documents, options.yes)) {
-        return cli::kSomeNotChanged;
+    if (!found.overwrittenSources.isEmpty()) {
+        return usageError(QStringLiteral("--out is the folder of %1: its result would replace it; give --in-place "
+                                         "to mean that, or another folder")
+                              .arg(shownPath(list.documents, found.overwrittenSources.first())));
     }
-
-    cli::Progress progress(list.documents, stderr, ::isatty(::fileno(stderr)) == 1);
-    cli::runBatch(
-        list.documents, job, options.jobs,
-        [&](int index, const cli::DocumentResult& result) { progress.finished(index, result); }, options.engine);
-    progress.finish();
-    return progress.exitStatus();
+    if (stopForOpenDocuments(found.openElsewhere, options.yes)) {
+        return cli::kDidNotRun;
+    }
+    if (cli::interruptingSignal() != 0) {
+        return 128 + cli::interruptingSignal();
+    }
+    return changeDocuments(options, *job, list.documents);
 }

@@ -5,8 +5,6 @@
 
 namespace core {
 
-class FailureSink;
-
 enum class Buttons { Ok, YesNo };
 enum class Icon { None, Warning };
 enum class Answer { Ok, Yes, No };
@@ -32,10 +30,6 @@ public:
 
     // The chosen folder (a root keeps its separator, others have none); empty when cancelled.
     virtual QString folder(const QString& prompt, const QString& initial) = 0;
-
-    // Where guarded procedures given these dialogs send their failing steps; none means
-    // the error report box (see ErrorReportSink).
-    virtual FailureSink* failureSink() { return nullptr; }
 };
 
 } // namespace core

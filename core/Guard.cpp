@@ -7,11 +7,7 @@ namespace core {
 
 void ErrorReportSink::stepFailed(const StepFailure& failure)
 {
-    if (FailureSink* own = m_dialogs.failureSink()) {
-        own->stepFailed(failure);
-    } else {
-        reportError(m_dialogs, failure.description, failure.location, failure.step);
-    }
+    reportError(m_dialogs, failure.description, failure.location, failure.step);
 }
 
 void FailureRecorder::stepFailed(const StepFailure& failure)

@@ -24,8 +24,7 @@ public:
     virtual void stepFailed(const StepFailure& failure) = 0;
 };
 
-// Failures as the dialogs present them: the error report box, shown at once, unless the
-// dialogs keep failures of their own (a command line does).
+// Failures as the window presents them: the error report box, shown at once.
 class ErrorReportSink : public FailureSink {
 public:
     explicit ErrorReportSink(Dialogs& dialogs) : m_dialogs(dialogs) {}

@@ -8,6 +8,12 @@ namespace core {
 enum class SizeMode { None, Fixed, Conditional };
 enum class SaveMode { None, ToChosenFolder, BesideOriginal };
 
+// How size texts are written. The window reads them as the user's locale writes numbers,
+// and conditions in whole points (halves to the even neighbour), as its whole-number
+// conditions always did; the command line reads '.' as the decimal point whatever the
+// locale and keeps half points, so that a script means the same everywhere.
+enum class SizeNotation { UserLocale, Portable };
+
 // What one document's font change does, as the window's controls say when that
 // document starts. A plain value: the pass never yields, so a copy taken at the start
 // of a document is what reading the controls would give.
@@ -21,6 +27,7 @@ struct JobSettings {
     SizeMode sizeMode = SizeMode::Fixed;
     QString fontName = QStringLiteral("Arial");
     QString fontSize = QStringLiteral("12");
+    SizeNotation sizeNotation = SizeNotation::UserLocale;
     quint32 fontColor = 0; // 0x00BBGGRR
     SaveMode saveMode = SaveMode::ToChosenFolder;
     QString outputFolder;

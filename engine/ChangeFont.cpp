@@ -117,10 +117,11 @@ static_assert(direct::SetColor + 2 == direct::Span && replace::Execute + 2 == re
 // One call of ChangeFont: the handles and values its steps share.
 class FontChangePass {
 public:
-    FontChangePass(word::Automation& automation, core::Dialogs& dialogs, const core::JobSettings& settings,
-                   const QString& source, const QString& target, const QString& saveRefusal)
+    FontChangePass(word::Automation& automation, core::Dialogs& dialogs, core::FailureSink& failures,
+                   const core::JobSettings& settings, const QString& source, const QString& target,
+                   const QString& saveRefusal)
         : m_automation(automation), m_dialogs(dialogs), m_settings(settings), m_source(source.toStdString()),
-          m_target(target.toStdString()), m_saveRefusal(saveRefusal), m_reports(dialogs), m_failures(&m_reports),
+          m_target(target.toStdString()), m_saveRefusal(saveRefusal), m_failures(&failures),
           m_guard(m_failures, core::location(QStringLiteral("Word1"), QStringLiteral("ChangeFont")))
     {
     }
@@ -155,8 +156,7 @@ private:
     const std::string m_source;
     const std::string m_target;
     const QString m_saveRefusal;
-    core::ErrorReportSink m_reports;
-    core::FailureRecorder m_failures; // passes each on to m_reports
+    core::FailureRecorder m_failures; // passes each on to the caller's sink
     core::Guard m_guard;
 
     std::unique_ptr<word::Application> m_word;
@@ -249,8 +249,7 @@ void FontChangePass::directFormatting(int firstStep)
         g.step(s + step::direct::SetName, [&] { selection().setFontName(m_settings.fontName.toStdString()); });
     }
     if (g.test(s + step::direct::TestSize, [&] { return m_settings.changeFontSize; })) {
-        // The size text goes to the back end as typed, so half points stay possible.
-        g.step(s + step::direct::SetSize, [&] { selection().setFontSize(m_settings.fontSize.toStdString()); });
+        g.step(s + step::direct::SetSize, [&] { selection().setFontSize(fixedSize(m_settings)); });
     }
     if (g.test(s + step::direct::TestColor, [&] { return m_settings.changeFontColor; })) {
         g.step(s + step::direct::SetColor,
@@ -317,8 +316,11 @@ void FontChangePass::replaceBlock(int firstStep)
     // Without its search size the block would give every run the replacement size.
     bool searchSizeSet = true;
     if (g.test(s + r::TestSize, [&] { return m_settings.changeFontSize; })) {
-        searchSizeSet = g.step(s + r::SearchSize, [&] { find().setFontSize(sizePiece(m_sizePieces, 0)); });
-        g.step(s + r::ReplacementSize, [&] { find().replacement().setFontSize(sizePiece(m_sizePieces, 1)); });
+        const core::SizeNotation notation = m_settings.sizeNotation;
+        searchSizeSet =
+            g.step(s + r::SearchSize, [&] { find().setFontSize(conditionSize(m_sizePieces, 0, notation)); });
+        g.step(s + r::ReplacementSize,
+               [&] { find().replacement().setFontSize(conditionSize(m_sizePieces, 1, notation)); });
     }
     if (g.test(s + r::TestColor, [&] { return m_settings.changeFontColor; })) {
         g.step(s + r::SetColor,
@@ -361,10 +363,18 @@ void FontChangePass::textBoxPass()
 
 } // namespace
 
+PassResult ChangeFont(word::Automation& automation, core::Dialogs& dialogs, core::FailureSink& failures,
+                      const core::JobSettings& settings, const QString& source, const QString& target,
+                      const QString& saveRefusal)
+{
+    return FontChangePass(automation, dialogs, failures, settings, source, target, saveRefusal).run();
+}
+
 PassResult ChangeFont(word::Automation& automation, core::Dialogs& dialogs, const core::JobSettings& settings,
                       const QString& source, const QString& target, const QString& saveRefusal)
 {
-    return FontChangePass(automation, dialogs, settings, source, target, saveRefusal).run();
+    core::ErrorReportSink reports(dialogs);
+    return ChangeFont(automation, dialogs, reports, settings, source, target, saveRefusal);
 }
 
 bool IsTextBoxShape(word::Document& document, std::int32_t index)

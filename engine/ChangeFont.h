@@ -27,11 +27,16 @@ struct PassResult {
 
 // Changes the fonts of one document and saves the result under `target`, in an instance
 // of its own (Fixed) or one instance per size condition (Conditional). Guarded as
-// Word1.ChangeFont: every failing step is reported through `dialogs` (see
-// core::ErrorReportSink) the moment it happens and the pass goes on; nothing reaches the
-// caller. `settings` is what the window's controls said when this document started. A
+// Word1.ChangeFont: every failing step goes to `failures` the moment it happens and the
+// pass goes on; nothing reaches the caller. Messages (the protection notice) go to
+// `dialogs`. `settings` is what the window's controls said when this document started. A
 // non-empty `saveRefusal` makes every save step fail with that description, the target
 // untouched.
+PassResult ChangeFont(word::Automation& automation, core::Dialogs& dialogs, core::FailureSink& failures,
+                      const core::JobSettings& settings, const QString& source, const QString& target,
+                      const QString& saveRefusal = {});
+
+// The same, each failing step shown as the error report box on `dialogs`.
 PassResult ChangeFont(word::Automation& automation, core::Dialogs& dialogs, const core::JobSettings& settings,
                       const QString& source, const QString& target, const QString& saveRefusal = {});
 

@@ -134,7 +134,8 @@ private:
 
 void FolderTreeScan::expand(QStringList& collection, bool recurse)
 {
-    core::Guard g(m_dialogs, core::location("AddFolder", "GetSubDirectories2016"));
+    const QString here = core::location("AddFolder", "GetSubDirectories2016");
+    core::Guard g = m_hooks.failures ? core::Guard(*m_hooks.failures, here) : core::Guard(m_dialogs, here);
     const QChar sep = separator();
     g.mark(Begin);
     QStringList found;

@@ -7,7 +7,8 @@
 
 namespace core {
 class Dialogs;
-}
+class FailureSink;
+} // namespace core
 
 namespace filelist {
 
@@ -22,6 +23,8 @@ std::optional<QStringList> listSubfolders(const QString& folder);
 struct ScanHooks {
     std::function<void()> yield = [] {};
     std::function<std::optional<QStringList>(const QString& folder)> listSubfolders = filelist::listSubfolders;
+    // Where failing steps go; none means the error report box on the dialogs.
+    core::FailureSink* failures = nullptr;
 };
 
 // The window's yield: lets the event loop run when its last turn is at least the interval

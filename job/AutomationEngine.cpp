@@ -1,6 +1,5 @@
 #include "job/AutomationEngine.h"
 
-#include "engine/ChangeFont.h"
 #include "engine/WordChecks.h"
 
 #include <QCoreApplication>
@@ -54,13 +53,16 @@ void AutomationEngine::runEnded()
     runOnWorkerThread([&] { m_automation.endRun(); });
 }
 
-engine::PassResult AutomationEngine::changeFont(const core::JobSettings& settings, const QString& source,
-                                                const QString& target, const QString& saveRefusal)
+DocumentOutcome AutomationEngine::changeDocument(const core::JobSettings& settings, const QString& source,
+                                                const QString& target, RunTargets& targets)
 {
-    engine::PassResult result;
-    runOnWorkerThread(
-        [&] { result = engine::ChangeFont(m_automation, m_dialogs, settings, source, target, saveRefusal); });
-    return result;
+    // Each failing step shows its report box the moment it happens.
+    core::ErrorReportSink reports(m_dialogs);
+    DocumentOutcome outcome;
+    runOnWorkerThread([&] {
+        outcome = job::changeDocument(m_automation, m_dialogs, reports, settings, source, target, targets);
+    });
+    return outcome;
 }
 
 } // namespace job

@@ -24,8 +24,8 @@ public:
 
     bool checkRunningWord() override;
     void runEnded() override;
-    engine::PassResult changeFont(const core::JobSettings& settings, const QString& source, const QString& target,
-                                  const QString& saveRefusal) override;
+    DocumentOutcome changeDocument(const core::JobSettings& settings, const QString& source, const QString& target,
+                                   RunTargets& targets) override;
 
 private:
     word::Automation& m_automation;

@@ -136,7 +136,7 @@ bool BatchRun::stoppedBeforeRun()
     for (int i = 1; i <= list.count(); ++i) {
         paths << list.entryText(i);
     }
-    const QStringList open = documentsOpenElsewhere(paths);
+    const QStringList open = preflight(paths, m_window.jobSettings()).openElsewhere;
     return !open.isEmpty() && m_dialogs.message(openDocumentsQuestion(open), core::applicationTitle(),
                                                 core::Buttons::YesNo, core::Icon::None) != core::Answer::Yes;
 }
@@ -171,12 +171,7 @@ void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& proc
         return;
     }
     ++processed[source];
-    g.step(ChangeDocument, [&] {
-        const QString refusal = targets.saveRefusal(source, target);
-        if (m_engine.changeFont(job, source, target, refusal).fate == engine::PassResult::Fate::Saved) {
-            targets.saved(source, target);
-        }
-    });
+    g.step(ChangeDocument, [&] { m_engine.changeDocument(job, source, target, targets); });
     g.step(BusyAfterDocument, [&] { m_window.showBusyPointer(true); });
 }
 

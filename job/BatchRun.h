@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/JobSettings.h"
-#include "engine/ChangeFont.h"
+#include "job/DocumentJob.h"
 
 #include <QHash>
 #include <QString>
@@ -52,10 +52,10 @@ public:
     virtual bool checkRunningWord() = 0;
     // After the last document: the engine lets go of what it kept for the run.
     virtual void runEnded() {}
-    // Changes one document and saves the result under target; returns when the document
-    // is finished. Reports its own failures. A non-empty saveRefusal fails the save with it.
-    virtual engine::PassResult changeFont(const core::JobSettings& settings, const QString& source,
-                                          const QString& target, const QString& saveRefusal) = 0;
+    // Changes one document and saves the result under target (see job::changeDocument);
+    // returns when the document is finished. Reports its own failures.
+    virtual DocumentOutcome changeDocument(const core::JobSettings& settings, const QString& source,
+                                           const QString& target, RunTargets& targets) = 0;
 };
 
 // "Start Changing": walks the file list from the first entry to the last and hands each

@@ -106,4 +106,19 @@ void restoreJobSettings(core::Guard& g, const core::Settings& settings, Settings
            [&] { panel.setSaveBesideOriginal(core::toBoolean(settings.read(key::option4, QStringLiteral("False")))); });
 }
 
+bool hasStoredJob(const core::Settings& settings)
+{
+    for (const QString& stored : {key::fontName, key::fontSize, key::color, key::fontSizeOption}) {
+        if (settings.contains(stored)) {
+            return true;
+        }
+    }
+    for (int box = 1; box <= 6; ++box) {
+        if (settings.contains(key::check(box))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace job

@@ -31,6 +31,10 @@ void storeColor(core::Settings& settings, quint32 color);
 void storeOutputFolder(core::Settings& settings, const QString& text);
 void storeSaveOptions(core::Settings& settings, bool option3Selected, bool option4Selected);
 
+// True when the window has stored any part of a job (what changes, the font, the size,
+// the colour or the size mode).
+bool hasStoredJob(const core::Settings& settings);
+
 // Puts the stored settings back into the controls: start-up's steps 170 to 198, numbered
 // on start-up's own guard. A value that does not convert is reported at its step and the
 // control keeps its state; a size option that does not convert selects the fixed size.

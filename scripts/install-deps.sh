@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libzip-dev libminizip-dev libdeflate-dev libpugixml-dev libfontconfig-dev libcli11-dev zlib1g-dev zip
+    libzip-dev libminizip-dev libdeflate-dev libpugixml-dev libfontconfig-dev libcli11-dev libexpected-dev zlib1g-dev zip
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core fonts-liberation

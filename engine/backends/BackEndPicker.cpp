@@ -24,7 +24,8 @@ std::string_view openDocumentMimeType(std::string_view bytes)
 {
     constexpr std::size_t nameOffset = 30;
     constexpr std::string_view name = "mimetype";
-    if (bytes.substr(nameOffset, name.size()) != name) {
+    // A file shorter than a local header names no entry at all.
+    if (bytes.size() < nameOffset + name.size() || bytes.substr(nameOffset, name.size()) != name) {
         return {};
     }
     const std::string_view rest = bytes.substr(nameOffset + name.size());

@@ -1,10 +1,8 @@
 #include "engine/docx/NativeApplication.h"
 
 #include "engine/docx/FontCatalog.h"
-#include "engine/docx/FontSize.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdio>
 #include <new>
 
@@ -23,19 +21,6 @@ constexpr int lastViewType = 8; // wdConflictView
 [[noreturn]] void fail(const std::string& description)
 {
     throw word::Error(description);
-}
-
-std::string sizeRangeText()
-{
-    return "a number from " + std::to_string(minFontPoints) + " to " + std::to_string(maxFontPoints);
-}
-
-int halfPointsOf(std::int16_t points)
-{
-    if (points < minFontPoints || points > maxFontPoints) {
-        fail("The font size " + std::to_string(points) + " is not valid: it must be " + sizeRangeText() + ".");
-    }
-    return points * 2;
 }
 
 // Seek views 1 to 6 name one kind of header or footer; 9 and 10 reach them all.
@@ -250,22 +235,12 @@ void NativeReplacement::setFontName(const std::string& name)
     m_change.name = name;
 }
 
-void NativeReplacement::setFontSize(std::int16_t points)
-{
-    m_change.halfPoints = halfPointsOf(points);
-}
-
 void NativeReplacement::setFontColor(std::int32_t bgr)
 {
     m_change.color = colorText(bgr);
 }
 
 NativeFind::NativeFind(std::shared_ptr<Session> session) : m_session(std::move(session)) {}
-
-void NativeFind::setFontSize(std::int16_t points)
-{
-    m_findHalfPoints = halfPointsOf(points);
-}
 
 void NativeFind::execute(std::int32_t replace)
 {
@@ -308,15 +283,9 @@ void NativeSelection::setFontName(const std::string& name)
     apply({name, std::nullopt, std::nullopt});
 }
 
-void NativeSelection::setFontSize(const std::string& sizeText)
+void NativeSelection::setFontSize(word::FontSize size)
 {
-    const std::lconv* locale = std::localeconv();
-    const char decimalPoint = locale && locale->decimal_point ? locale->decimal_point[0] : '.';
-    const std::optional<int> halfPoints = parseFontSizeText(sizeText, decimalPoint);
-    if (!halfPoints) {
-        fail("The font size \"" + sizeText + "\" is not valid: it must be " + sizeRangeText() + ".");
-    }
-    apply({std::nullopt, halfPoints, std::nullopt});
+    apply({std::nullopt, size.halfPoints(), std::nullopt});
 }
 
 void NativeSelection::setFontColor(std::int32_t bgr)

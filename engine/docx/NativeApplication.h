@@ -65,7 +65,7 @@ public:
     void clearFormatting() override { m_change = {}; }
     void setText(const std::string& text) override { m_text = text; }
     void setFontName(const std::string& name) override;
-    void setFontSize(std::int16_t points) override;
+    void setFontSize(word::FontSize size) override { m_change.halfPoints = size.halfPoints(); }
     void setFontColor(std::int32_t bgr) override;
 
     const FontChange& change() const { return m_change; }
@@ -81,7 +81,7 @@ public:
     explicit NativeFind(std::shared_ptr<Session> session);
 
     void clearFormatting() override { m_findHalfPoints.reset(); }
-    void setFontSize(std::int16_t points) override;
+    void setFontSize(word::FontSize size) override { m_findHalfPoints = size.halfPoints(); }
     word::Replacement& replacement() override { return m_replacement; }
     void setText(const std::string& text) override { m_text = text; }
     // Direction, wrap and the Match* options do not matter when replacing formatting in
@@ -110,7 +110,7 @@ public:
 
     void wholeStory() override;
     void setFontName(const std::string& name) override;
-    void setFontSize(const std::string& sizeText) override;
+    void setFontSize(word::FontSize size) override;
     void setFontColor(std::int32_t bgr) override;
     word::Find& find() override { return m_find; }
 

@@ -38,8 +38,6 @@ namespace {
 using css::beans::XPropertySet;
 using css::container::XEnumerationAccess;
 
-constexpr float minFontPoints = 1;
-constexpr float maxFontPoints = 1638;
 constexpr sal_Int32 filterCanExport = 0x2;
 
 [[noreturn]] void fail(const std::string& description)
@@ -182,17 +180,6 @@ FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, con
         }
     }
     return info;
-}
-
-float fontPointsOf(const std::string& text)
-{
-    float points = 0;
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, points);
-    if (error != std::errc() || rest != end || points < minFontPoints || points > maxFontPoints) {
-        fail("The font size \"" + text + "\" is not valid: it must be a number from 1 to 1638.");
-    }
-    return points;
 }
 
 } // namespace
@@ -396,10 +383,10 @@ void OfficeSelection::setFontName(const std::string& name)
     apply(change);
 }
 
-void OfficeSelection::setFontSize(const std::string& sizeText)
+void OfficeSelection::setFontSize(word::FontSize size)
 {
     FontChange change;
-    change.height = fontPointsOf(sizeText);
+    change.height = static_cast<float>(size.points());
     apply(change);
 }
 

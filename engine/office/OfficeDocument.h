@@ -79,7 +79,7 @@ public:
     void clearFormatting() override { m_change = {}; }
     void setText(const std::string&) override {}
     void setFontName(const std::string& name) override { m_change.name = name; }
-    void setFontSize(std::int16_t points) override { m_change.height = points; }
+    void setFontSize(word::FontSize size) override { m_change.height = static_cast<float>(size.points()); }
     void setFontColor(std::int32_t bgr) override { m_change.color = bgr; }
 
     const FontChange& change() const { return m_change; }
@@ -93,7 +93,7 @@ public:
     explicit OfficeFind(OfficeApplication& application) : m_application(application) {}
 
     void clearFormatting() override { m_fromHeight.reset(); }
-    void setFontSize(std::int16_t points) override { m_fromHeight = points; }
+    void setFontSize(word::FontSize size) override { m_fromHeight = static_cast<float>(size.points()); }
     word::Replacement& replacement() override { return m_replacement; }
     // A replace-all of formatting in a whole story: direction, wrap and the Match*
     // options change nothing.
@@ -120,7 +120,7 @@ public:
 
     void wholeStory() override;
     void setFontName(const std::string& name) override;
-    void setFontSize(const std::string& sizeText) override;
+    void setFontSize(word::FontSize size) override;
     void setFontColor(std::int32_t bgr) override;
     word::Find& find() override { return m_find; }
 

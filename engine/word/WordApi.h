@@ -7,6 +7,8 @@
 // Every operation may fail by throwing word::Error, whose what() is the description
 // shown in the error report.
 
+#include "engine/word/FontSize.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -49,7 +51,7 @@ public:
     virtual void clearFormatting() = 0;
     virtual void setText(const std::string& text) = 0;
     virtual void setFontName(const std::string& name) = 0;
-    virtual void setFontSize(std::int16_t points) = 0;
+    virtual void setFontSize(FontSize size) = 0;
     virtual void setFontColor(std::int32_t bgr) = 0;
 };
 
@@ -58,7 +60,7 @@ class Find {
 public:
     virtual ~Find() = default;
     virtual void clearFormatting() = 0;
-    virtual void setFontSize(std::int16_t points) = 0; // Find.Font.Size
+    virtual void setFontSize(FontSize size) = 0; // Find.Font.Size
     virtual Replacement& replacement() = 0;
     virtual void setText(const std::string& text) = 0;
     virtual void setForward(bool value) = 0;
@@ -77,10 +79,9 @@ class Selection {
 public:
     virtual ~Selection() = default;
     virtual void wholeStory() = 0;
-    // Selection.Font.Name / Size / Color. The size is text; the back end reads it as a
-    // number in points and fails on anything it does not accept.
+    // Selection.Font.Name / Size / Color.
     virtual void setFontName(const std::string& name) = 0;
-    virtual void setFontSize(const std::string& sizeText) = 0;
+    virtual void setFontSize(FontSize size) = 0;
     virtual void setFontColor(std::int32_t bgr) = 0;
     virtual Find& find() = 0;
 };

@@ -3,11 +3,15 @@
 #include "job/JobSettingsStore.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 using testsupport::DocxFixture;
@@ -87,9 +91,16 @@ private slots:
     void fromSettings();
     void documentOpenElsewhereStopsUnlessYes();
     void sameNameFromTwoFoldersKeepsTheFirstResult();
+    void scripting_data();
+    void scripting();
+    void jsonLinesParseBack();
+    void halfPointsAndLocale_data();
+    void halfPointsAndLocale();
+    void interruptedRunReportsWhatItDid();
 
 private:
-    CliRun run(const QStringList& arguments) const;
+    CliRun run(const QStringList& arguments, const QByteArray& input = {},
+               const QMap<QString, QString>& environment = {}) const;
     QString writeDocument(const QString& relativePath, const DocxFixture& fixture = sampleDocument()) const;
     QString writeFile(const QString& relativePath, const QByteArray& bytes) const;
     QString path(const QString& relativePath) const { return m_dir->filePath(relativePath); }
@@ -106,17 +117,22 @@ void TestCli::init()
     m_configHome = path("config");
 }
 
-CliRun TestCli::run(const QStringList& arguments) const
+CliRun TestCli::run(const QStringList& arguments, const QByteArray& input,
+                    const QMap<QString, QString>& environmentChanges) const
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The program reads the window's settings store only with --from-settings; it lives here.
     environment.insert("XDG_CONFIG_HOME", m_configHome);
-    // Sizes such as 16.5 are read as this locale writes numbers.
     environment.insert("LC_ALL", "C.UTF-8");
+    for (auto it = environmentChanges.begin(); it != environmentChanges.end(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
     process.start(QStringLiteral(MARROWBY_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     CliRun result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         qWarning() << "marrowby-cli did not finish normally:" << process.errorString();
@@ -178,7 +194,7 @@ void TestCli::exitStatusAndReports_data()
         << (change + QStringList{"missing.docx", "good.docx"}) << 1
         << QStringList{"{missing}: skipped: no such file or folder", "[1/2] skipped {missing}", "[2/2] changed {good}",
                        "1 changed, 0 failed, 0 protected, 1 skipped"};
-    QTest::newRow("no documents found") << (change + QStringList{"empty"}) << 1 << QStringList{"No files added."};
+    QTest::newRow("no documents found") << (change + QStringList{"empty"}) << 3 << QStringList{"No files added."};
 
     const QStringList usage = {"Run with --help for more information."};
     QTest::newRow("no path") << QStringList{"--size", "14", "--out", "out"} << 2 << usage;
@@ -208,6 +224,14 @@ void TestCli::exitStatusAndReports_data()
     QTest::newRow("output folder missing")
         << QStringList{"--size", "9", "--out", "nowhere", "good.docx"} << 2
         << QStringList{"Folder does not exist. Please select another folder.", usage[0]};
+    QTest::newRow("empty font name") << QStringList{"--font", "", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("font name of spaces") << QStringList{"--font", "  ", "--out", "out", "good.docx"} << 2 << usage;
+    QTest::newRow("results into the sources' own folder")
+        << QStringList{"--size", "9", "--out", ".", "good.docx"} << 2
+        << QStringList{"--out is the folder of {good}: its result would replace it", usage[0]};
+    QTest::newRow("nothing stored for --from-settings")
+        << QStringList{"--from-settings", "--out", "out", "good.docx"} << 2
+        << QStringList{"--from-settings: the window has stored no job yet", usage[0]};
 }
 
 void TestCli::exitStatusAndReports()
@@ -216,11 +240,15 @@ void TestCli::exitStatusAndReports()
     QFETCH(int, status);
     QFETCH(QStringList, expectedLines);
 
+    writeDocument("good.docx");
+    writeFile("bad.docx", "not a zip");
+    writeDocument("locked.docx", sampleDocument(kPasswordProtection));
+    // Paths are printed as they were given.
     const QMap<QString, QString> inputs = {
-        {"{good}", writeDocument("good.docx")},
-        {"{bad}", writeFile("bad.docx", "not a zip")},
-        {"{locked}", writeDocument("locked.docx", sampleDocument(kPasswordProtection))},
-        {"{missing}", path("missing.docx")},
+        {"{good}", "good.docx"},
+        {"{bad}", "bad.docx"},
+        {"{locked}", "locked.docx"},
+        {"{missing}", "missing.docx"},
     };
     QVERIFY(QDir(m_dir->path()).mkpath("empty"));
 
@@ -320,11 +348,8 @@ void TestCli::listsInProcessingOrder()
     }
     const CliRun result = run(QStringList{"--list"} + arguments);
     QCOMPARE(result.status, 0);
-    QStringList expectedPaths;
-    for (const QString& relative : std::as_const(expected)) {
-        expectedPaths << path(relative);
-    }
-    QCOMPARE(result.out, expectedPaths);
+    // As given: relative paths stay relative.
+    QCOMPARE(result.out, expected);
     QVERIFY(QDir(path("out")).isEmpty());
 }
 
@@ -362,6 +387,9 @@ void TestCli::parallelRunGivesSameOutput()
             results[k] << testsupport::runFormats(out + "/" + name, "word/document.xml");
         }
     }
+    // Each document is reported as it finishes, so only the order may differ.
+    errors[0].sort();
+    errors[1].sort();
     QCOMPARE(errors[1], errors[0]);
     QCOMPARE(results[1], results[0]);
     // The earlier of the two same-named sources keeps its result; the later is refused.
@@ -445,7 +473,7 @@ void TestCli::documentOpenElsewhereStopsUnlessYes()
 
     writeFile(".~lock.good.docx#", "someone,host,home,01.01.2026 10:00,file:///home/someone/.config;");
     const CliRun stopped = run(job);
-    QCOMPARE(stopped.status, 1);
+    QCOMPARE(stopped.status, 3);
     QVERIFY(stopped.err.contains("  " + source));
     QVERIFY(!QFile::exists(path("out/good.docx")));
 
@@ -471,6 +499,150 @@ void TestCli::sameNameFromTwoFoldersKeepsTheFirstResult()
     const Formats formats = testsupport::runFormats(path("out/same.docx"), "word/document.xml");
     QVERIFY(formats.contains("alpha"));
     QCOMPARE(formats.value("alpha").halfPoints, 18);
+}
+
+// What scripts lean on: quiet runs, lists of paths from a file or standard input.
+void TestCli::scripting_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err"); // exactly these lines, each compared by its start
+
+    const QStringList change = {"--size", "14", "--out", "out"};
+    QTest::newRow("quiet: nothing when all is well") << (QStringList{"-q"} + change + QStringList{"good.docx"})
+                                                     << QByteArray() << 0 << QStringList() << QStringList();
+    QTest::newRow("quiet: only what was not changed")
+        << (QStringList{"--quiet"} + change + QStringList{"good.docx", "bad.docx"}) << QByteArray() << 1
+        << QStringList()
+        << QStringList{"bad.docx: step 104 in Word1.ChangeFont:", "[2/2] failed bad.docx",
+                       "1 changed, 1 failed, 0 protected, 0 skipped"};
+    QTest::newRow("paths from standard input, one a line")
+        << (QStringList{"-q", "--list", "--files-from", "-"}) << QByteArray("good.docx\r\n\nbad.docx\n") << 0
+        << QStringList{"good.docx", "bad.docx"} << QStringList();
+    QTest::newRow("paths ended by NUL, with a line break in a name")
+        << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"}) << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0')
+        << 0 << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
+    QTest::newRow("a list file that cannot be read")
+        << (change + QStringList{"--files-from", "nowhere.txt"}) << QByteArray() << 2 << QStringList()
+        << QStringList{"--files-from nowhere.txt: cannot be read", "Run with --help for more information."};
+}
+
+void TestCli::scripting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    writeDocument("good.docx");
+    writeFile("bad.docx", "not a zip");
+    writeFile("odd\nname.docx", "not a zip");
+
+    const CliRun result = run(arguments, input);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err.size(), err.size());
+    for (qsizetype i = 0; i < err.size(); ++i) {
+        QVERIFY2(result.err[i].startsWith(err[i]), qPrintable(result.err.join(u'\n')));
+    }
+}
+
+void TestCli::jsonLinesParseBack()
+{
+    writeDocument("good.docx");
+    writeFile("bad.docx", "not a zip");
+    const CliRun result = run({"--json", "--size", "14", "--out", "out", "good.docx", "bad.docx"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out.size(), 3);
+    QMap<QString, QJsonObject> documents;
+    for (const QString& line : result.out.mid(0, 2)) {
+        const QJsonObject document = QJsonDocument::fromJson(line.toUtf8()).object();
+        documents.insert(document.value("source").toString(), document);
+    }
+    const QJsonObject good = documents.value("good.docx");
+    QCOMPARE(good.value("outcome").toString(), "changed");
+    QCOMPARE(good.value("position").toInt(), 1);
+    QCOMPARE(good.value("target").toString(), path("out/good.docx"));
+    QCOMPARE(good.value("backEnd").toString(), "native");
+    QVERIFY(good.value("milliseconds").isDouble());
+    const QJsonObject bad = documents.value("bad.docx");
+    QCOMPARE(bad.value("outcome").toString(), "failed");
+    const QJsonObject failure = bad.value("failures").toArray().at(0).toObject();
+    QCOMPARE(failure.value("step").toInt(), 104);
+    QCOMPARE(failure.value("location").toString(), "Word1.ChangeFont");
+    QVERIFY(failure.value("description").toString().contains("cannot be opened"));
+    const QJsonObject summary = QJsonDocument::fromJson(result.out[2].toUtf8()).object().value("summary").toObject();
+    QCOMPARE(summary.value("changed").toInt(), 1);
+    QCOMPARE(summary.value("failed").toInt(), 1);
+    QCOMPARE(summary.value("interrupted").toBool(), false);
+}
+
+// Sizes on the command line mean the same in every locale, half points included.
+void TestCli::halfPointsAndLocale_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QList<int>>("halfPoints"); // of "ten", "tenandahalf", "eleven"
+
+    QTest::newRow("a rule from 10.5 finds 10.5 pt text only")
+        << QStringList{"--rule", "10.5:13"} << "C.UTF-8" << QList<int>{20, 26, 22};
+    QTest::newRow("a rule to 12.5 gives 12.5 pt") << QStringList{"--rule", "11:12.5"} << "C.UTF-8"
+                                                  << QList<int>{20, 21, 25};
+    QTest::newRow("--size 10.5 under a decimal-comma locale")
+        << QStringList{"--size", "10.5"} << "de_DE.UTF-8" << QList<int>{21, 21, 21};
+}
+
+void TestCli::halfPointsAndLocale()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, locale);
+    QFETCH(QList<int>, halfPoints);
+    DocxFixture fixture;
+    fixture.body = testsupport::paragraph("ten", kTimes, 20) + testsupport::paragraph("tenandahalf", kTimes, 21) +
+                   testsupport::paragraph("eleven", kTimes, 22);
+    writeDocument("sizes.docx", fixture);
+
+    const CliRun result =
+        run(options + QStringList{"--parts", "body", "--out", "out", "sizes.docx"}, {}, {{"LC_ALL", locale}, {"LANG", locale}});
+    QVERIFY2(result.status == 0, qPrintable(result.err.join(u'\n')));
+    const Formats formats = testsupport::runFormats(path("out/sizes.docx"), "word/document.xml");
+    QCOMPARE((QList<int>{formats.value("ten").halfPoints, formats.value("tenandahalf").halfPoints,
+                         formats.value("eleven").halfPoints}),
+             halfPoints);
+}
+
+// After SIGINT the documents finished so far are named and a summary ends the output;
+// nothing of ours is left in the output folder.
+void TestCli::interruptedRunReportsWhatItDid()
+{
+    QStringList sources;
+    for (int i = 0; i < 400; ++i) {
+        sources << writeDocument(QStringLiteral("docs/d%1.docx").arg(i));
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_configHome);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(MARROWBY_CLI), QStringList{"--jobs", "2", "--size", "9", "--out", "out", "docs"});
+    QVERIFY(process.waitForStarted());
+    // Interrupt once some documents are done.
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(path("out")).entryList(QDir::Files).size() >= 5, 30000);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 130);
+    const QStringList err = linesOf(process.readAllStandardError());
+    QVERIFY2(!err.isEmpty() && err.last().startsWith("interrupted: "), qPrintable(err.join(u'\n')));
+    const QStringList written = QDir(path("out")).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(written.size() < sources.size());
+    for (const QString& name : written) {
+        QVERIFY2(!name.startsWith('.'), qPrintable(name)); // no temporary file of ours
+        QCOMPARE(err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
+                     .size(),
+                 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -56,7 +56,8 @@ void TestSequentialGroups::sharedFilesRunInOrder()
     QList<cli::Document> documents;
     for (const QString& source : std::as_const(sources)) {
         const bool skipped = source.startsWith(u'!');
-        documents.append({dir.filePath(skipped ? source.mid(1) : source), skipped ? "skipped" : QString()});
+        const QString path = dir.filePath(skipped ? source.mid(1) : source);
+        documents.append({path, path, skipped ? "skipped" : QString()});
     }
     QCOMPARE(cli::sequentialGroups(documents, job), expected);
 }

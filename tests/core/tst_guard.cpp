@@ -17,7 +17,7 @@ private slots:
     void failingSteps_areReportedInOrderAndTheProcedureGoesOn();
     void failingTest_entersTheThenBranch();
     void failureInUnguardedCallee_isReportedWithTheCallersStep();
-    void failures_goToTheDialogsOwnSinkAsRecords();
+    void failures_goToTheGivenSinkAsRecords();
     void shortenTitle_data();
     void shortenTitle();
 };
@@ -89,32 +89,30 @@ void TestGuard::failureInUnguardedCallee_isReportedWithTheCallersStep()
 
 namespace {
 
-// Dialogs that keep failures as records, as a command line does.
-class RecordingDialogs : public testsupport::ScriptedDialogs, public core::FailureSink {
+// Keeps failures as records, as a command line does.
+class KeptFailures : public core::FailureSink {
 public:
-    core::FailureSink* failureSink() override { return this; }
     void stepFailed(const core::StepFailure& failure) override { failures << failure; }
     QList<core::StepFailure> failures;
 };
 
 } // namespace
 
-void TestGuard::failures_goToTheDialogsOwnSinkAsRecords()
+void TestGuard::failures_goToTheGivenSinkAsRecords()
 {
-    RecordingDialogs dialogs;
-    core::FailureRecorder recorder(&dialogs); // keeps a copy and passes each on
+    KeptFailures kept;
+    core::FailureRecorder recorder(&kept); // keeps a copy and passes each on
     {
-        Guard g(static_cast<core::Dialogs&>(dialogs), core::location("Word1", "ChangeFont"));
+        Guard g(static_cast<core::FailureSink&>(kept), core::location("Word1", "ChangeFont"));
         g.step(100, [] { throw core::Failure("first"); });
         Guard h(recorder, core::location("Form1", "PushButton7_Click"));
         h.step(130, [] { throw core::Failure(""); });
     }
-    QVERIFY(dialogs.shown().isEmpty()); // no box
-    QCOMPARE(dialogs.failures.size(), 2);
-    QCOMPARE(dialogs.failures[0].location, core::location("Word1", "ChangeFont"));
-    QCOMPARE(dialogs.failures[0].step, 100);
-    QCOMPARE(dialogs.failures[0].description, QStringLiteral("first"));
-    QCOMPARE(core::procedureName(dialogs.failures[1].location), QStringLiteral("Form1.PushButton7_Click"));
+    QCOMPARE(kept.failures.size(), 2);
+    QCOMPARE(kept.failures[0].location, core::location("Word1", "ChangeFont"));
+    QCOMPARE(kept.failures[0].step, 100);
+    QCOMPARE(kept.failures[0].description, QStringLiteral("first"));
+    QCOMPARE(core::procedureName(kept.failures[1].location), QStringLiteral("Form1.PushButton7_Click"));
     QCOMPARE(recorder.failures().size(), 1);
     QCOMPARE(recorder.failures()[0].step, 130);
 }

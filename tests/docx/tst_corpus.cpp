@@ -18,7 +18,7 @@
 namespace {
 
 const char* const newFont = "Liberation Serif";
-const char* const newSize = "13.5";
+const word::FontSize newSize = *word::FontSize::nearest(13.5);
 const char* const newSizeHalfPoints = "27";
 const std::int32_t newColorBgr = 0x336699;
 const char* const newColorText = "996633";

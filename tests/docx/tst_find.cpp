@@ -111,8 +111,8 @@ void replaceBlock(word::Selection& selection, int findSize, bool format = true)
     find.replacement().clearFormatting();
     find.replacement().setFontName("Found");
     if (findSize > 0) {
-        find.setFontSize(static_cast<std::int16_t>(findSize));
-        find.replacement().setFontSize(static_cast<std::int16_t>(findSize + 3));
+        find.setFontSize(*word::FontSize::nearest(findSize));
+        find.replacement().setFontSize(*word::FontSize::nearest(findSize + 3));
     }
     find.setText("");
     find.replacement().setText("");

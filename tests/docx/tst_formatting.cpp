@@ -3,7 +3,6 @@
 
 #include "PackageFixture.h"
 #include "engine/docx/DocxDocument.h"
-#include "engine/docx/FontSize.h"
 #include "engine/docx/NativeApplication.h"
 #include "engine/docx/NativeAutomation.h"
 
@@ -30,7 +29,7 @@ void setFonts(word::Selection& selection)
 {
     selection.wholeStory();
     selection.setFontName("Arial");
-    selection.setFontSize("12");
+    selection.setFontSize(*word::FontSize::nearest(12));
     selection.setFontColor(0x0000FF);
 }
 
@@ -86,8 +85,6 @@ private slots:
     void headerAndFooterPasses_data();
     void headerAndFooterPasses();
     void collapsedSelection_changesNothing();
-    void sizeText_data();
-    void sizeText();
     void decimalCommaLocale_sizesStillRead();
     void invalidValues_fail_data();
     void invalidValues_fail();
@@ -382,42 +379,12 @@ void TestFormatting::collapsedSelection_changesNothing()
     const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
         // Right after opening the selection is an insertion point at the start.
         application.selection().setFontName("Arial");
-        application.selection().setFontSize("12");
+        application.selection().setFontSize(*word::FontSize::nearest(12));
         application.setSeekView(word::wdSeekCurrentPageHeader);
         application.selection().wholeStory(); // the header story: the body is not selected
         application.selection().setFontName("Arial");
     });
     QCOMPARE(saved, fixture::readEntry(source, "word/document.xml"));
-}
-
-void TestFormatting::sizeText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<char>("decimalPoint");
-    QTest::addColumn<int>("halfPoints"); // 0: refused
-
-    QTest::newRow("whole") << "12" << '.' << 24;
-    QTest::newRow("half point") << "10.5" << '.' << 21;
-    QTest::newRow("rounded to the nearest half point") << "11.3" << '.' << 23; // 22.6 half-points
-    QTest::newRow("locale comma") << "10,5" << ',' << 21;
-    QTest::newRow("comma where the locale has none") << "10,5" << '.' << 0;
-    QTest::newRow("spaces around") << " 14 " << '.' << 28;
-    QTest::newRow("smallest") << "1" << '.' << 2;
-    QTest::newRow("largest") << "1638" << '.' << 3276;
-    QTest::newRow("too small") << "0.5" << '.' << 0;
-    QTest::newRow("too large") << "1638.5" << '.' << 0;
-    QTest::newRow("negative") << "-12" << '.' << 0;
-    QTest::newRow("letters") << "12pt" << '.' << 0;
-    QTest::newRow("empty") << "" << '.' << 0;
-    QTest::newRow("two separators") << "1.2.3" << '.' << 0;
-}
-
-void TestFormatting::sizeText()
-{
-    QFETCH(QString, text);
-    QFETCH(char, decimalPoint);
-    QFETCH(int, halfPoints);
-    QCOMPARE(docx::parseFontSizeText(text.toStdString(), decimalPoint).value_or(0), halfPoints);
 }
 
 void TestFormatting::decimalCommaLocale_sizesStillRead()
@@ -444,26 +411,14 @@ void TestFormatting::decimalCommaLocale_sizesStillRead()
         }
     }
     QCOMPARE(sizes, (QList<int>{21, 15}));
-
-    // The size the user types takes "." and the locale's ",".
-    for (const char* text : {"10.5", "10,5"}) {
-        const QByteArray saved = savedPart(source, "word/document.xml", [text](word::Application& application) {
-            application.selection().wholeStory();
-            application.selection().setFontSize(text);
-        });
-        QVERIFY2(saved.contains("<w:sz w:val=\"21\"/><w:szCs w:val=\"21\"/>"), text);
-    }
 }
 
 void TestFormatting::invalidValues_fail_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("description");
-    QTest::newRow("size text") << 0 << "The font size \"twelve\" is not valid: it must be a number from 1 to 1638.";
     QTest::newRow("empty name") << 1 << "The font name is empty.";
     QTest::newRow("colour beyond RGB") << 2 << "The colour 16777216 is not an RGB colour.";
-    QTest::newRow("replacement size zero") << 3 << "The font size 0 is not valid: it must be a number from 1 to 1638.";
-    QTest::newRow("find size too large") << 4 << "The font size 2000 is not valid: it must be a number from 1 to 1638.";
     QTest::newRow("replace one") << 5 << "Find.Execute supports only Replace:=wdReplaceAll (2).";
 }
 
@@ -479,20 +434,11 @@ void TestFormatting::invalidValues_fail()
     selection.wholeStory();
     try {
         switch (operation) {
-        case 0:
-            selection.setFontSize("twelve");
-            break;
         case 1:
             selection.setFontName("");
             break;
         case 2:
             selection.setFontColor(0x1000000);
-            break;
-        case 3:
-            selection.find().replacement().setFontSize(0);
-            break;
-        case 4:
-            selection.find().setFontSize(2000);
             break;
         default:
             selection.find().execute(1);

@@ -359,8 +359,8 @@ void TestPackage::deepNesting_doesNotExhaustTheStack()
     QCOMPARE(document.shapesCount(), 0);
     changeBody(*application);
     application->selection().find().setFormat(true);
-    application->selection().find().setFontSize(11);
-    application->selection().find().replacement().setFontSize(12);
+    application->selection().find().setFontSize(*word::FontSize::nearest(11));
+    application->selection().find().replacement().setFontSize(*word::FontSize::nearest(12));
     application->selection().find().execute(word::wdReplaceAll);
     const QString target = m_dir.filePath("deep-out.docx");
     document.saveAs(target.toStdString());

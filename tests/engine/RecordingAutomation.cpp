@@ -22,7 +22,7 @@ public:
     void clearFormatting() override { m_r.call("Find.Replacement.ClearFormatting"); }
     void setText(const std::string& value) override { m_r.call("Find.Replacement.Text=" + text(value)); }
     void setFontName(const std::string& name) override { m_r.call("Find.Replacement.Font.Name=" + text(name)); }
-    void setFontSize(std::int16_t points) override { m_r.call(QString("Find.Replacement.Font.Size=%1").arg(points)); }
+    void setFontSize(word::FontSize size) override { m_r.call("Find.Replacement.Font.Size=" + text(size.text())); }
     void setFontColor(std::int32_t bgr) override { m_r.call(QString("Find.Replacement.Font.Color=%1").arg(bgr)); }
 
 private:
@@ -33,7 +33,7 @@ class FakeFind : public word::Find {
 public:
     explicit FakeFind(Recorder& r) : m_r(r), m_replacement(r) {}
     void clearFormatting() override { m_r.call("Find.ClearFormatting"); }
-    void setFontSize(std::int16_t points) override { m_r.call(QString("Find.Font.Size=%1").arg(points)); }
+    void setFontSize(word::FontSize size) override { m_r.call("Find.Font.Size=" + text(size.text())); }
     word::Replacement& replacement() override
     {
         m_r.call("Find.Replacement", false);
@@ -60,7 +60,7 @@ public:
     explicit FakeSelection(Recorder& r) : m_r(r), m_find(r) {}
     void wholeStory() override { m_r.call("Selection.WholeStory"); }
     void setFontName(const std::string& name) override { m_r.call("Selection.Font.Name=" + text(name)); }
-    void setFontSize(const std::string& sizeText) override { m_r.call("Selection.Font.Size=" + text(sizeText)); }
+    void setFontSize(word::FontSize size) override { m_r.call("Selection.Font.Size=" + text(size.text())); }
     void setFontColor(std::int32_t bgr) override { m_r.call(QString("Selection.Font.Color=%1").arg(bgr)); }
     word::Find& find() override
     {

@@ -17,6 +17,10 @@ class TestWordProcedures : public QObject {
 private slots:
     void sizePiece_data();
     void sizePiece();
+    void fontSizeText_data();
+    void fontSizeText();
+    void conditionSize_data();
+    void conditionSize();
     void checkProtection_data();
     void checkProtection();
     void checkProtection_unsetDocumentCountsAsProtected();
@@ -68,6 +72,87 @@ void TestWordProcedures::sizePiece()
         QCOMPARE(engine::sizePiece(pieces, index, english), size);
     } else {
         QVERIFY_THROWS_EXCEPTION(core::Failure, engine::sizePiece(pieces, index, english));
+    }
+}
+
+// The one reader of size texts, which every front end and back end goes through.
+void TestWordProcedures::fontSizeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("halfPoints"); // 0: refused
+
+    QTest::newRow("whole") << "12" << "." << 24;
+    QTest::newRow("half point") << "10.5" << "." << 21;
+    QTest::newRow("to the nearest half point") << "10.3" << "." << 21;
+    QTest::newRow("decimal comma") << "10,5" << "," << 21;
+    QTest::newRow("a point where the comma is the separator") << "10.5" << "," << 0;
+    QTest::newRow("a comma where the point is the separator") << "10,5" << "." << 0;
+    QTest::newRow("a thousands point is no number") << "1.000" << "," << 0;
+    QTest::newRow("trailing zeros") << "1.000" << "." << 2;
+    QTest::newRow("blanks around") << " \t14 " << "." << 28;
+    QTest::newRow("a separator of two bytes") << "10\u066b5" << "\u066b" << 21;
+    QTest::newRow("smallest") << "1" << "." << 2;
+    QTest::newRow("largest") << "1638" << "." << 3276;
+    QTest::newRow("too small") << "0.5" << "." << 0;
+    QTest::newRow("too large") << "1638.5" << "." << 0;
+    QTest::newRow("negative") << "-12" << "." << 0;
+    QTest::newRow("letters") << "12pt" << "." << 0;
+    QTest::newRow("exponent") << "1e1" << "." << 0;
+    QTest::newRow("empty") << "" << "." << 0;
+    QTest::newRow("only the separator") << "." << "." << 0;
+    QTest::newRow("two separators") << "1.2.3" << "." << 0;
+}
+
+void TestWordProcedures::fontSizeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(int, halfPoints);
+    const std::optional<word::FontSize> size = word::FontSize::fromText(text.toStdString(), separator.toStdString());
+    QCOMPARE(size ? size->halfPoints() : 0, halfPoints);
+}
+
+// The window's conditions are whole points, halves going to the even neighbour; the
+// command line's keep half points as written.
+void TestWordProcedures::conditionSize_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("notation");
+    QTest::addColumn<int>("fromHalfPoints");
+    QTest::addColumn<int>("toHalfPoints");
+    QTest::addColumn<QString>("failure");
+
+    const int window = static_cast<int>(core::SizeNotation::UserLocale);
+    const int portable = static_cast<int>(core::SizeNotation::Portable);
+    QTest::newRow("window: 10.5 searches 10") << "If font is 10.5, make it 12.5" << window << 20 << 24 << "";
+    QTest::newRow("command line: 10.5 searches 10.5") << "If font is 10.5, make it 12.5" << portable << 21 << 25 << "";
+    QTest::newRow("window: 0 is no font size")
+        << "If font is 0, make it 12" << window << 0 << 24
+        << "The font size 0 is not valid: it must be a number from 1 to 1638.";
+    QTest::newRow("command line: 2000 is no font size")
+        << "If font is 11, make it 2000" << portable << 22 << 0
+        << "The font size 2000 is not valid: it must be a number from 1 to 1638.";
+}
+
+void TestWordProcedures::conditionSize()
+{
+    QFETCH(QString, condition);
+    QFETCH(int, notation);
+    QFETCH(int, fromHalfPoints);
+    QFETCH(int, toHalfPoints);
+    QFETCH(QString, failure);
+    const QStringList pieces = engine::sizePieces(condition);
+    const int expected[] = {fromHalfPoints, toHalfPoints};
+    for (int index = 0; index < 2; ++index) {
+        try {
+            const word::FontSize size =
+                engine::conditionSize(pieces, index, static_cast<core::SizeNotation>(notation));
+            QCOMPARE(size.halfPoints(), expected[index]);
+        } catch (const core::Failure& refused) {
+            QCOMPARE(expected[index], 0);
+            QCOMPARE(refused.description(), failure);
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/Guard.h"
 #include "engine/SizePieces.h"
-#include "engine/docx/FontSize.h"
+#include "engine/word/FontSize.h"
 
 #include <QLocale>
 #include <QString>
@@ -43,9 +43,10 @@ void convertPieces(const QString& condition, const QLocale& locale)
 
 void parseField(std::string_view text)
 {
-    for (const char decimalPoint : {'.', ','}) {
-        const std::optional<int> halfPoints = docx::parseFontSizeText(text, decimalPoint);
-        if (halfPoints && (*halfPoints < 2 * docx::minFontPoints || *halfPoints > 2 * docx::maxFontPoints)) {
+    for (const std::string_view decimalSeparator : {".", ",", "\u066b"}) {
+        const std::optional<word::FontSize> size = word::FontSize::fromText(text, decimalSeparator);
+        if (size && (size->halfPoints() < 2 * word::FontSize::kMinPoints ||
+                     size->halfPoints() > 2 * word::FontSize::kMaxPoints)) {
             std::abort();
         }
     }

@@ -7,6 +7,7 @@
 #include "job/AutomationEngine.h"
 #include "job/BatchRun.h"
 #include "job/OpenDocuments.h"
+#include "job/RunTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,15 +73,20 @@ public:
         m_window.log << QStringLiteral("check running word");
         return stopForRunningWord;
     }
-    engine::PassResult changeFont(const core::JobSettings& settings, const QString& source, const QString& target,
-                                  const QString& saveRefusal) override
+    job::DocumentOutcome changeDocument(const core::JobSettings& settings, const QString& source,
+                                        const QString& target, job::RunTargets& targets) override
     {
         m_window.log << QStringLiteral("change ") + source + QStringLiteral(" -> ") + target;
         changed << source + QStringLiteral(" -> ") + target;
+        const QString saveRefusal = targets.saveRefusal(source, target);
         refusals << saveRefusal;
         settingsSeen << settings;
         whileChanging(source);
-        return {saveRefusal.isEmpty() ? engine::PassResult::Fate::Saved : engine::PassResult::Fate::NotSaved, {}};
+        if (!saveRefusal.isEmpty()) {
+            return {job::Fate::Failed, {}, {}, target};
+        }
+        targets.saved(source, target);
+        return {job::Fate::Changed, {}, {}, target};
     }
 
 private:

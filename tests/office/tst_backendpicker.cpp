@@ -1,5 +1,5 @@
 #include "ScriptedDialogs.h"
-#include "cli/BatchRunner.h"
+#include "job/DocumentJob.h"
 #include "job/RunTargets.h"
 #include "engine/backends/BackEndPicker.h"
 #include "engine/backends/DocumentAutomation.h"
@@ -66,6 +66,9 @@ void TestBackEndPicker::pick_data()
     const QByteArray encrypted = compoundFileWith("EncryptedPackage");
 
     QTest::newRow("Office Open XML") << docx << Auto << native << false << "";
+    // Shorter than a zip entry's header: the native engine's open says what is wrong.
+    QTest::newRow("a zip signature and little else") << QByteArray("PK\x03\x04 broken") << Auto << native << false
+                                                     << "";
     QTest::newRow("Word 97-2003") << doc << Auto << office << false << "";
     QTest::newRow("RTF") << rtf << Auto << office << false << "";
     QTest::newRow("OpenDocument text") << openDocumentPackage("application/vnd.oasis.opendocument.text") << Auto
@@ -128,13 +131,20 @@ void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
     backends::DocumentAutomation automation(EngineChoice::Auto, {dir.filePath("no-office").toStdString()});
 
     job::RunTargets targets;
-    const cli::DocumentResult result = cli::processDocument(automation, settings, {source, {}}, targets);
+    testsupport::ScriptedDialogs dialogs;
+    core::FailureRecorder failures;
+    const job::DocumentOutcome outcome = job::changeDocument(automation, dialogs, failures, settings, source,
+                                                             dir.filePath("out/letter.rtf"), targets);
 
-    QCOMPARE(result.outcome, cli::Outcome::Failed);
-    QVERIFY2(result.messages.join('\n').contains(
+    QCOMPARE(outcome.fate, job::Fate::Failed);
+    QStringList descriptions;
+    for (const core::StepFailure& failure : outcome.failures) {
+        descriptions << failure.description;
+    }
+    QVERIFY2(descriptions.join('\n').contains(
                  "LibreOffice is needed for this document but is not installed: install the Debian package "
                  "libreoffice-writer-nogui."),
-             qPrintable(result.messages.join('\n')));
+             qPrintable(descriptions.join('\n')));
     QVERIFY(!QFile::exists(dir.filePath("out/letter.rtf")));
 }
 

@@ -1,5 +1,7 @@
 #include "DocxFixture.h"
-#include "cli/BatchRunner.h"
+#include "cli/Progress.h"
+#include "cli/Unattended.h"
+#include "job/BatchRun.h"
 #include "job/RunTargets.h"
 #include "engine/backends/DocumentAutomation.h"
 #include "engine/office/OfficeOptions.h"
@@ -17,15 +19,25 @@
 
 using testsupport::RunFormat;
 
-Q_DECLARE_METATYPE(cli::Outcome)
+Q_DECLARE_METATYPE(job::Fate)
 
 namespace {
 
+struct Processed {
+    job::Fate outcome;
+    QStringList messages; // as the command line prints them
+};
+
 // One document as a run of its own would process it.
-cli::DocumentResult processAlone(word::Automation& automation, const core::JobSettings& settings, const QString& source)
+Processed processAlone(word::Automation& automation, const core::JobSettings& settings, const QString& source)
 {
     job::RunTargets targets;
-    return cli::processDocument(automation, settings, {source, {}}, targets);
+    cli::UnattendedDialogs dialogs;
+    core::FailureRecorder failures;
+    cli::DocumentResult result;
+    result.outcome = job::changeDocument(automation, dialogs, failures, settings, source,
+                                         job::targetPath(settings, source), targets);
+    return {result.outcome.fate, cli::problemLines(result)};
 }
 
 const QString kTimes = QStringLiteral("Times New Roman");
@@ -187,11 +199,11 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     const QString out = m_dir->filePath("fixed-" + format);
     QVERIFY(QDir().mkpath(out));
 
-    const cli::DocumentResult result =
+    const Processed result =
         processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.messages, QStringList());
-    QCOMPARE(result.outcome, cli::Outcome::Changed);
+    QCOMPARE(result.outcome, job::Fate::Changed);
     QCOMPARE(hashOf(source), before);
     // The office lives for the run and ends with it; the next run starts another.
     QVERIFY(!ourOfficePipes().isEmpty());
@@ -227,7 +239,7 @@ void TestOfficeEngine::conditions_changeBodyAndTextBox()
     core::JobSettings settings = jobSettings(core::SizeMode::Conditional, out);
     settings.changeHeader = false;
 
-    const cli::DocumentResult result = processAlone(*m_automation, settings, source);
+    const Processed result = processAlone(*m_automation, settings, source);
 
     QCOMPARE(result.messages, QStringList());
     convert({out + "/sample.rtf"}, "docx", out);
@@ -276,13 +288,13 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
         options.startLimit = std::chrono::seconds(20);
         backends::DocumentAutomation automation(backends::EngineChoice::Auto, options);
 
-        const cli::DocumentResult first = processAlone(automation, settings, folder + "/first.rtf");
-        const cli::DocumentResult second = processAlone(automation, settings, folder + "/second.rtf");
+        const Processed first = processAlone(automation, settings, folder + "/first.rtf");
+        const Processed second = processAlone(automation, settings, folder + "/second.rtf");
 
-        QCOMPARE(first.outcome, cli::Outcome::Failed);
+        QCOMPARE(first.outcome, job::Fate::Failed);
         QVERIFY2(first.messages.join('\n').contains(message), qPrintable(first.messages.join('\n')));
         QCOMPARE(second.messages, QStringList());
-        QCOMPARE(second.outcome, cli::Outcome::Changed);
+        QCOMPARE(second.outcome, job::Fate::Changed);
     }
     QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"second.rtf"});
     QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), profilesBefore);
@@ -291,11 +303,11 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
 void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<cli::Outcome>("outcome");
+    QTest::addColumn<job::Fate>("outcome");
     QTest::addColumn<QString>("message");
-    const auto changed = cli::Outcome::Changed;
-    const auto failed = cli::Outcome::Failed;
-    const auto isProtected = cli::Outcome::Protected;
+    const auto changed = job::Fate::Changed;
+    const auto failed = job::Fate::Failed;
+    const auto isProtected = job::Fate::Protected;
     const QString protection = "protected with a password, left unchanged";
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
     for (const char* name :
@@ -318,7 +330,7 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
 void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully()
 {
     QFETCH(QString, name);
-    QFETCH(cli::Outcome, outcome);
+    QFETCH(job::Fate, outcome);
     QFETCH(QString, message);
     const QString corpus = qEnvironmentVariable("MARROWBY_CORPUS");
     const QString source = corpus + "/docx/bad/" + name;
@@ -329,15 +341,15 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully()
     const QString out = m_dir->filePath("corpus/" + QString::number(qHash(name)));
     QVERIFY(QDir().mkpath(out));
 
-    const cli::DocumentResult result =
+    const Processed result =
         processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.outcome, outcome);
     QVERIFY2(result.messages.join('\n').contains(message), qPrintable(result.messages.join('\n')));
     QCOMPARE(hashOf(source), before);
     const QStringList written = QDir(out).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(written, outcome == cli::Outcome::Changed ? QStringList{name} : QStringList());
-    if (outcome != cli::Outcome::Changed) {
+    QCOMPARE(written, outcome == job::Fate::Changed ? QStringList{name} : QStringList());
+    if (outcome != job::Fate::Changed) {
         return;
     }
     m_changedCorpus.append({source, out + "/" + name});

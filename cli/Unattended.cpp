@@ -1,4 +1,4 @@
-#include "cli/ReportLog.h"
+#include "cli/Unattended.h"
 
 #include "core/ErrorReport.h"
 
@@ -6,10 +6,17 @@
 
 namespace cli {
 
-core::Answer ReportLog::message(const QString& text, const QString&, core::Buttons buttons, core::Icon)
+core::Answer UnattendedDialogs::message(const QString& text, const QString&, core::Buttons buttons, core::Icon)
 {
-    m_reports.append({text});
+    const std::lock_guard lock(m_mutex);
+    m_messages << text;
     return buttons == core::Buttons::YesNo ? m_questionAnswer : core::Answer::Ok;
+}
+
+QStringList UnattendedDialogs::messages() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_messages;
 }
 
 QString oneLine(const QString& text)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "cli/BatchRunner.h"
+#include "cli/DocumentList.h"
+
+#include <cstdio>
+
+class QJsonObject;
+
+namespace cli {
+
+class Progress;
+
+// The run as JSON Lines for scripts: one object per document as it finishes, then one
+// summary object.
+class JsonLines {
+public:
+    JsonLines(const QList<Document>& documents, std::FILE* stream) : m_documents(documents), m_stream(stream) {}
+
+    void finished(int index, const DocumentResult& result);
+    void finish(const Progress& counts, int interruptedBy);
+
+private:
+    void write(const QJsonObject& object);
+
+    const QList<Document>& m_documents;
+    std::FILE* m_stream;
+};
+
+} // namespace cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Dialogs.h"
+#include "core/Guard.h"
+
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+namespace cli {
+
+// The dialogs of a command line: nothing waits for a user. A Yes/No question gets the
+// answer given up front, every other dialog answers as if cancelled; the text of each
+// message is kept for the caller to print.
+class UnattendedDialogs : public core::Dialogs {
+public:
+    explicit UnattendedDialogs(core::Answer questionAnswer = core::Answer::No) : m_questionAnswer(questionAnswer) {}
+
+    core::Answer message(const QString& text, const QString& caption, core::Buttons buttons, core::Icon icon) override;
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&) override { return {}; }
+    quint32 color(quint32 initial) override { return initial; }
+    QString folder(const QString&, const QString&) override { return {}; }
+
+    // The messages shown, in order.
+    QStringList messages() const;
+
+private:
+    core::Answer m_questionAnswer;
+    mutable std::mutex m_mutex; // workers share one
+    QStringList m_messages;
+};
+
+// A message on one line: each run of line breaks (CR, LF, or both) becomes " | ".
+QString oneLine(const QString& text);
+
+// "step N in MODULE.PROCEDURE: description", on one line.
+QString failureLine(const core::StepFailure& failure);
+
+} // namespace cli

@@ -1,0 +1,33 @@
+#include "job/BackEnds.h"
+
+#include "engine/backends/DocumentAutomation.h"
+#include "engine/backends/OfficeModule.h"
+
+#include <QFile>
+
+namespace job {
+
+std::unique_ptr<word::Automation> makeBackEnds(EngineChoice choice)
+{
+    return std::make_unique<backends::DocumentAutomation>(choice);
+}
+
+QString backEndName(const QString& source, EngineChoice choice)
+{
+    switch (backends::pickBackEndForFile(QFile::encodeName(source).toStdString(), choice).backEnd) {
+    case backends::BackEndPick::BackEnd::Native:
+        return QStringLiteral("native");
+    case backends::BackEndPick::BackEnd::Office:
+        return QStringLiteral("office");
+    case backends::BackEndPick::BackEnd::Refused:
+        break;
+    }
+    return QStringLiteral("refused");
+}
+
+void endAllOffices()
+{
+    backends::endAllOffices();
+}
+
+} // namespace job

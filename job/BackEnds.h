@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/backends/BackEndPicker.h"
+#include "engine/word/WordApi.h"
+
+#include <QString>
+#include <memory>
+
+namespace job {
+
+// Which back end changes which document: each by its kind, or all through one.
+using backends::EngineChoice;
+using backends::parseEngineChoice;
+
+// The word-processor operations one worker of a run changes documents with; an office is
+// started when a document first needs one and kept until the object ends.
+std::unique_ptr<word::Automation> makeBackEnds(EngineChoice choice);
+
+// "native", "office" or "refused": where `source` goes under `choice`.
+QString backEndName(const QString& source, EngineChoice choice);
+
+// Ends every office this process started, from any thread (the signal paths).
+void endAllOffices();
+
+} // namespace job
