@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoredJob.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,17 +20,17 @@ enum class SizeNotation { UserLocale, Portable };
 // document starts. A plain value: the pass never yields, so a copy taken at the start
 // of a document is what reading the controls would give.
 struct JobSettings {
-    bool changeBody = true;
-    bool changeHeader = true;
-    bool changeFooter = true;
-    bool changeFontName = true;
-    bool changeFontSize = true;
-    bool changeFontColor = true;
-    SizeMode sizeMode = SizeMode::Fixed;
-    QString fontName = QStringLiteral("Arial");
-    QString fontSize = QStringLiteral("12");
+    bool changeBody = stored::checks[0].defaultText == "1";
+    bool changeHeader = stored::checks[1].defaultText == "1";
+    bool changeFooter = stored::checks[2].defaultText == "1";
+    bool changeFontName = stored::checks[3].defaultText == "1";
+    bool changeFontSize = stored::checks[4].defaultText == "1";
+    bool changeFontColor = stored::checks[5].defaultText == "1";
+    SizeMode sizeMode = stored::fontSizeOption.defaultText == "1" ? SizeMode::Fixed : SizeMode::Conditional;
+    QString fontName = stored::fontName.fallback();
+    QString fontSize = stored::fontSize.fallback();
     SizeNotation sizeNotation = SizeNotation::UserLocale;
-    quint32 fontColor = 0; // 0x00BBGGRR
+    quint32 fontColor = stored::color.fallback().toUInt(); // 0x00BBGGRR
     SaveMode saveMode = SaveMode::ToChosenFolder;
     QString outputFolder;
     // Entry texts of the conditions list, "If font is X, make it Y", in order.

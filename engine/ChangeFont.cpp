@@ -382,7 +382,7 @@ bool IsTextBoxShape(word::Document& document, std::int32_t index)
     try {
         const std::unique_ptr<word::Shape> shape = document.shape(index);
         return shape && shape->type() == word::msoTextBox;
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         return false;
     }
 }

@@ -73,7 +73,7 @@ void CheckWordInstalled(word::Automation& automation, core::Dialogs& dialogs, co
     std::unique_ptr<word::Application> word;
     try {
         word = automation.start();
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         // The missing instance is the answer.
     }
     if (!word) {
@@ -83,7 +83,7 @@ void CheckWordInstalled(word::Automation& automation, core::Dialogs& dialogs, co
     }
     try {
         word->quit();
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         // A failing quit changes nothing for the start-up.
     }
 }

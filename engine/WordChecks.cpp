@@ -18,7 +18,7 @@ bool stillProtected(word::Document* document)
     }
     try {
         return document->protectionType() != word::wdNoProtection;
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         return true;
     }
 }
@@ -30,7 +30,7 @@ void tryUnprotect(word::Document* document)
     }
     try {
         document->unprotect();
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         // A password keeps the protection; the second reading tells.
     }
 }
@@ -42,7 +42,7 @@ std::optional<QString> tryName(word::Document* document)
     }
     try {
         return QString::fromStdString(document->name());
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         return std::nullopt;
     }
 }
@@ -64,7 +64,7 @@ bool IsWordRunning(word::Automation& automation)
 {
     try {
         return !automation.runningWordProcessor().empty();
-    } catch (...) {
+    } catch (const std::exception&) { // word::Error from the operations, or no memory
         return false;
     }
 }

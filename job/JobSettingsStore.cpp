@@ -7,6 +7,8 @@
 #include "job/SettingsPanel.h"
 #include "job/StartUpSteps.h"
 
+#include <algorithm>
+
 namespace job {
 
 namespace {
@@ -36,11 +38,21 @@ quint32 colorFromStored(const QString& text)
     return static_cast<quint32>(value);
 }
 
+QString storedText(const core::Settings& settings, const core::StoredSetting& setting)
+{
+    return settings.read(setting.key(), setting.fallback());
+}
+
+const core::StoredSetting& checkSetting(int box)
+{
+    return core::stored::checks.at(static_cast<std::size_t>(box - 1));
+}
+
 } // namespace
 
 QString key::check(int box)
 {
-    return QStringLiteral("Check%1").arg(box);
+    return checkSetting(box).key();
 }
 
 void storeCheck(core::Settings& settings, int box, bool ticked)
@@ -77,19 +89,17 @@ void storeSaveOptions(core::Settings& settings, bool option3Selected, bool optio
 
 void restoreJobSettings(core::Guard& g, const core::Settings& settings, SettingsPanel& panel)
 {
-    g.step(startup::RestoreFontName,
-           [&] { panel.setFontNameText(settings.read(key::fontName, QStringLiteral("Arial"))); });
-    g.step(startup::RestoreFontSize,
-           [&] { panel.setFontSizeText(settings.read(key::fontSize, QStringLiteral("12"))); });
-    g.step(startup::RestoreColor,
-           [&] { panel.setSwatchColor(colorFromStored(settings.read(key::color, QStringLiteral("0")))); });
+    namespace stored = core::stored;
+    g.step(startup::RestoreFontName, [&] { panel.setFontNameText(storedText(settings, stored::fontName)); });
+    g.step(startup::RestoreFontSize, [&] { panel.setFontSizeText(storedText(settings, stored::fontSize)); });
+    g.step(startup::RestoreColor, [&] { panel.setSwatchColor(colorFromStored(storedText(settings, stored::color))); });
     for (int box = 1; box <= startup::kCheckBoxCount; ++box) {
         g.step(startup::FirstRestoredCheck + 2 * (box - 1), [&] {
-            panel.setCheckTicked(box, tickedFromStored(settings.read(key::check(box), QStringLiteral("1"))));
+            panel.setCheckTicked(box, tickedFromStored(storedText(settings, checkSetting(box))));
         });
     }
     if (g.test(startup::TestStoredSizeOption,
-               [&] { return core::toInteger(settings.read(key::fontSizeOption, QStringLiteral("1"))) == 1; })) {
+               [&] { return core::toInteger(storedText(settings, stored::fontSizeOption)) == 1; })) {
         g.step(startup::SelectFixedSize, [&] { panel.selectSizeMode(core::SizeMode::Fixed); });
     } else {
         g.step(startup::SelectConditionalSize, [&] { panel.selectSizeMode(core::SizeMode::Conditional); });
@@ -101,24 +111,22 @@ void restoreJobSettings(core::Guard& g, const core::Settings& settings, Settings
                                                                        : desktopFolder());
     });
     g.step(startup::RestoreSaveToFolder,
-           [&] { panel.setSaveToChosenFolder(core::toBoolean(settings.read(key::option3, QStringLiteral("True")))); });
+           [&] { panel.setSaveToChosenFolder(core::toBoolean(storedText(settings, stored::saveToChosenFolder))); });
     g.step(startup::RestoreSaveBesideOriginal,
-           [&] { panel.setSaveBesideOriginal(core::toBoolean(settings.read(key::option4, QStringLiteral("False")))); });
+           [&] { panel.setSaveBesideOriginal(core::toBoolean(storedText(settings, stored::saveBesideOriginal))); });
 }
 
 bool hasStoredJob(const core::Settings& settings)
 {
-    for (const QString& stored : {key::fontName, key::fontSize, key::color, key::fontSizeOption}) {
-        if (settings.contains(stored)) {
+    namespace stored = core::stored;
+    for (const core::StoredSetting& setting :
+         {stored::fontName, stored::fontSize, stored::color, stored::fontSizeOption}) {
+        if (settings.contains(setting.key())) {
             return true;
         }
     }
-    for (int box = 1; box <= 6; ++box) {
-        if (settings.contains(key::check(box))) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(stored::checks.begin(), stored::checks.end(),
+                       [&](const core::StoredSetting& check) { return settings.contains(check.key()); });
 }
 
 } // namespace job

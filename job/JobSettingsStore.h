@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoredJob.h"
+
 #include <QString>
 
 namespace core {
@@ -13,13 +15,13 @@ class SettingsPanel;
 
 // The store keys of the job settings, spelled as the store has always held them.
 namespace key {
-inline const QString fontName = QStringLiteral("Combo1");
-inline const QString fontSize = QStringLiteral("Combo2");
-inline const QString color = QStringLiteral("Color");
-inline const QString fontSizeOption = QStringLiteral("Font Size Option");
-inline const QString outputFolder = QStringLiteral("Text1");
-inline const QString option3 = QStringLiteral("Option3");
-inline const QString option4 = QStringLiteral("Option4");
+inline const QString fontName = core::stored::fontName.key();
+inline const QString fontSize = core::stored::fontSize.key();
+inline const QString color = core::stored::color.key();
+inline const QString fontSizeOption = core::stored::fontSizeOption.key();
+inline const QString outputFolder = core::stored::outputFolder.key();
+inline const QString option3 = core::stored::saveToChosenFolder.key();
+inline const QString option4 = core::stored::saveBesideOriginal.key();
 QString check(int box); // "Check1".."Check6"
 } // namespace key
 
