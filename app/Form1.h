@@ -131,6 +131,27 @@ public:
     void showBusyPointer(bool busy) override { setBusyPointer(busy); }
     void yield() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupWindow();
+    void setupFileList();
+    void setupChangeOptions();
+    void setupFontOptions();
+    void setupSizeOptions();
+    void setupSaveOptions();
+    void setupRunControls();
+    void connectHandlers();
+    void setupPointerRule();
+
+    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect place);
+    QCheckBox* addCheck(QWidget* parent, const char* name, const QString& caption, QRect place);
+    QRadioButton* addOption(QWidget* parent, const char* name, const QString& caption, QRect place);
+    QGroupBox* addFrame(QWidget* parent, const char* name, const QString& caption, QRect place);
+    QCheckBox* checkBox(int box) const;
+
+    // The controls, named as designed (objectName); tests find them by that name.
     FileListView* m_fileList = nullptr;
     QPushButton* m_addFilesButton = nullptr;
     QPushButton* m_addFolderButton = nullptr;
@@ -167,26 +188,6 @@ public:
     QRadioButton* m_besideOriginalOption = nullptr;
     QPushButton* m_startButton = nullptr;
     ProgressBar* m_progressBar = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void setupWindow();
-    void setupFileList();
-    void setupChangeOptions();
-    void setupFontOptions();
-    void setupSizeOptions();
-    void setupSaveOptions();
-    void setupRunControls();
-    void connectHandlers();
-    void setupPointerRule();
-
-    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect place);
-    QCheckBox* addCheck(QWidget* parent, const char* name, const QString& caption, QRect place);
-    QRadioButton* addOption(QWidget* parent, const char* name, const QString& caption, QRect place);
-    QGroupBox* addFrame(QWidget* parent, const char* name, const QString& caption, QRect place);
-    QCheckBox* checkBox(int box) const;
 
     core::Dialogs& m_dialogs;
     core::Settings& m_settings;

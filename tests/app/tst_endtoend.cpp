@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "DocxFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
@@ -153,18 +154,18 @@ void TestEndToEnd::toChosenFolder_sevenDocuments_fixedFontSizeAndColour()
 
     // The job, set as a user sets it.
     m_dialogs.queueFiles(sources);
-    form->m_addFilesButton->click();
-    typeInto(form->m_fontNameBox, form->m_fontNameBox->lineEdit(), "Courier New");
-    typeInto(form->m_fontSizeBox, form->m_fontSizeBox->lineEdit(), "14");
+    control<QPushButton>(*form, "PushButton3")->click();
+    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(), "Courier New");
+    typeInto(control<app::PickComboBox>(*form, "Combo2"), control<app::PickComboBox>(*form, "Combo2")->lineEdit(), "14");
     m_dialogs.queueColor(0x0000FF); // red, laid out 0x00BBGGRR
-    form->m_colorButton->click();
+    control<QPushButton>(*form, "PushButton2")->click();
     m_dialogs.queueFolder(path("out"));
-    form->m_outputFolderButton->click();
-    QCOMPARE(form->m_outputFolderText->text(), path("out") + QDir::separator());
-    QVERIFY(form->m_toFolderOption->isChecked());
+    control<QPushButton>(*form, "PushButton11")->click();
+    QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), path("out") + QDir::separator());
+    QVERIFY(control<QRadioButton>(*form, "Option3")->isChecked());
     m_dialogs.clear();
 
-    form->m_startButton->click();
+    control<QPushButton>(*form, "PushButton7")->click();
 
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
     QCOMPARE(form->values, QList<int>({14, 28, 42, 57, 71, 85, 100, 0}));
@@ -173,8 +174,8 @@ void TestEndToEnd::toChosenFolder_sevenDocuments_fixedFontSizeAndColour()
         texts << QString("Processing: doc%1.docx").arg(i);
     }
     QCOMPARE(form->texts, texts << "Progress Bar");
-    QCOMPARE(form->m_progressBar->value(), 0);
-    QCOMPARE(form->m_progressBar->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(control<app::ProgressBar>(*form, "ProgressBar1")->value(), 0);
+    QCOMPARE(control<app::ProgressBar>(*form, "ProgressBar1")->text(), QStringLiteral("Progress Bar"));
     QVERIFY(!form->isBusy());
 
     const RunFormat changed{"Courier New", 28, "FF0000"};
@@ -207,18 +208,18 @@ void TestEndToEnd::besideOriginal_sizeConditions_replaceTheSources()
     QVERIFY(form);
 
     m_dialogs.queueFiles(sources);
-    form->m_addFilesButton->click();
-    typeInto(form->m_fontNameBox, form->m_fontNameBox->lineEdit(), "Courier New");
-    form->m_conditionalOption->click();
+    control<QPushButton>(*form, "PushButton3")->click();
+    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(), "Courier New");
+    control<QRadioButton>(*form, "Option2")->click();
     m_dialogs.queueInput("11");
     m_dialogs.queueInput("16");
-    form->m_addConditionButton->click();
-    form->m_footerCheck->click();    // not the footer
-    form->m_fontColorCheck->click(); // not the colour
-    form->m_besideOriginalOption->click();
+    control<QPushButton>(*form, "PushButton4")->click();
+    control<QCheckBox>(*form, "Check3")->click();    // not the footer
+    control<QCheckBox>(*form, "Check6")->click(); // not the colour
+    control<QRadioButton>(*form, "Option4")->click();
     m_dialogs.clear();
 
-    form->m_startButton->click();
+    control<QPushButton>(*form, "PushButton7")->click();
 
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
     QCOMPARE(form->values, QList<int>({33, 66, 100, 0}));
@@ -246,9 +247,9 @@ void TestEndToEnd::failureOnTheWorkerThread_isShownByTheWindowsDialogs()
     const auto form = startWindow(dialogs);
     QVERIFY(form);
     dialogs.setParentWindow(form.get());
-    form->m_fileList->append(path("docs/broken.docx"));
-    form->m_fileList->append(good);
-    form->m_outputFolderText->setText(path("out") + QDir::separator());
+    control<app::FileListView>(*form, "ListView1")->append(path("docs/broken.docx"));
+    control<app::FileListView>(*form, "ListView1")->append(good);
+    control<QLineEdit>(*form, "Text1")->setText(path("out") + QDir::separator());
 
     // Answers every message box as it shows, noting what it said and on which thread.
     QStringList shown;
@@ -262,7 +263,7 @@ void TestEndToEnd::failureOnTheWorkerThread_isShownByTheWindowsDialogs()
         }
     });
     answering.start();
-    form->m_startButton->click();
+    control<QPushButton>(*form, "PushButton7")->click();
     answering.stop();
 
     QVERIFY2(shown.size() >= 2, qPrintable(shown.join('\n')));

@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "../filelist/TreeFixture.h"
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
@@ -303,13 +304,13 @@ struct Window {
     }
     QWidget* control(const QString& name)
     {
-        return name == "ListView1" ? form.m_fileList->viewport() : form.findChild<QWidget*>(name);
+        return name == "ListView1" ? ::control<app::FileListView>(form, "ListView1")->viewport() : form.findChild<QWidget*>(name);
     }
     QStringList entries() const
     {
         QStringList texts;
-        for (int i = 1; i <= form.m_fileList->count(); ++i) {
-            texts << form.m_fileList->entryText(i);
+        for (int i = 1; i <= ::control<app::FileListView>(form, "ListView1")->count(); ++i) {
+            texts << ::control<app::FileListView>(form, "ListView1")->entryText(i);
         }
         return texts;
     }
@@ -341,7 +342,7 @@ void TestFileListView::pointerRule()
     QFETCH(Qt::CursorShape, expected);
     Window window;
     window.form.setObjectName("Form1");
-    window.moveOver(window.form.m_startButton);
+    window.moveOver(::control<QPushButton>(window.form, "PushButton7"));
     QCOMPARE(window.form.cursor().shape(), Qt::PointingHandCursor);
     if (busy) {
         window.form.setBusyPointer(true);
@@ -360,29 +361,29 @@ void TestFileListView::window_buttonsAndGesturesReachTheList()
     const QString one = QDir::toNativeSeparators(files.filePath("one.doc"));
 
     window.dialogs.queueFiles({one});
-    window.form.m_addFilesButton->click();
+    ::control<QPushButton>(window.form, "PushButton3")->click();
     window.dialogs.queueInput("doc");
     window.dialogs.queueFolder(QDir::toNativeSeparators(files.filePath("tree")));
-    window.form.m_addFolderButton->click();
+    ::control<QPushButton>(window.form, "PushButton6")->click();
     QCOMPARE(window.entries(), QStringList{one} + nativePaths(files.path(), {"tree/a.doc", "tree/sub/b.docx"}));
     QVERIFY(!window.form.isBusy());
 
     // While busy, neither the list's gestures nor "Clear List" remove anything.
     window.form.setBusyPointer(true);
-    window.form.m_fileList->selectEntry(1);
-    QTest::keyClick(window.form.m_fileList, Qt::Key_Delete);
-    window.form.m_clearListButton->click();
-    QCOMPARE(window.form.m_fileList->count(), 3);
+    ::control<app::FileListView>(window.form, "ListView1")->selectEntry(1);
+    QTest::keyClick(::control<app::FileListView>(window.form, "ListView1"), Qt::Key_Delete);
+    ::control<QPushButton>(window.form, "PushButton5")->click();
+    QCOMPARE(::control<app::FileListView>(window.form, "ListView1")->count(), 3);
     window.form.setBusyPointer(false);
-    QTest::keyClick(window.form.m_fileList, Qt::Key_Delete);
-    QCOMPARE(window.form.m_fileList->count(), 2);
-    window.form.m_clearListButton->click();
-    QCOMPARE(window.form.m_fileList->count(), 0);
+    QTest::keyClick(::control<app::FileListView>(window.form, "ListView1"), Qt::Key_Delete);
+    QCOMPARE(::control<app::FileListView>(window.form, "ListView1")->count(), 2);
+    ::control<QPushButton>(window.form, "PushButton5")->click();
+    QCOMPARE(::control<app::FileListView>(window.form, "ListView1")->count(), 0);
 
     const QString output = QDir::toNativeSeparators(files.path());
     window.dialogs.queueFolder(output);
-    window.form.m_outputFolderButton->click();
-    QCOMPARE(window.form.m_outputFolderText->text(), output + QDir::separator());
+    ::control<QPushButton>(window.form, "PushButton11")->click();
+    QCOMPARE(control<QLineEdit>(window.form, "Text1")->text(), output + QDir::separator());
     QCOMPARE(window.settings.read("LastFolderDot", ""), output);
     QCOMPARE(window.dialogs.messages(), QStringList());
 }

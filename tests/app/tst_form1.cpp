@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
@@ -175,40 +176,40 @@ void TestForm1::lists_fontsAndRestingBar_areAsDesigned()
     restore();
     QCOMPARE(m_form->size(), QSize(1064, 419)); // 15960 x 6285 twips
 
-    QCOMPARE(m_form->m_fileList->headerItem()->text(0), QStringLiteral(" Word File(s)"));
-    QCOMPARE(m_form->m_fileList->columnWidth(0), 467); // 7000 twips, rounded
-    QCOMPARE(m_form->m_fileList->toolTip(),
+    QCOMPARE(control<app::FileListView>(*m_form, "ListView1")->headerItem()->text(0), QStringLiteral(" Word File(s)"));
+    QCOMPARE(control<app::FileListView>(*m_form, "ListView1")->columnWidth(0), 467); // 7000 twips, rounded
+    QCOMPARE(control<app::FileListView>(*m_form, "ListView1")->toolTip(),
              QStringLiteral("Drag and drop files here. Double-click item to remove it. "
                             "Move | line to right and out of window to reveal full names."));
-    QCOMPARE(m_form->m_conditionList->columnCount(), 1);
-    QCOMPARE(m_form->m_conditionList->headerItem()->text(0), QStringLiteral(" Condition(s)"));
-    QCOMPARE(m_form->m_conditionList->columnWidth(0), 333); // 5000 twips, rounded
-    QVERIFY(m_form->m_conditionList->toolTip().isEmpty());
+    QCOMPARE(control<QTreeWidget>(*m_form, "ListView2")->columnCount(), 1);
+    QCOMPARE(control<QTreeWidget>(*m_form, "ListView2")->headerItem()->text(0), QStringLiteral(" Condition(s)"));
+    QCOMPARE(control<QTreeWidget>(*m_form, "ListView2")->columnWidth(0), 333); // 5000 twips, rounded
+    QVERIFY(control<QTreeWidget>(*m_form, "ListView2")->toolTip().isEmpty());
 
     QStringList sizes;
-    for (int i = 0; i < m_form->m_fontSizeBox->count(); ++i) {
-        sizes << m_form->m_fontSizeBox->itemText(i);
+    for (int i = 0; i < control<app::PickComboBox>(*m_form, "Combo2")->count(); ++i) {
+        sizes << control<app::PickComboBox>(*m_form, "Combo2")->itemText(i);
     }
     QCOMPARE(sizes, QString("8 9 10 11 12 14 16 18 20 22 24 28 36 48 72").split(' '));
     // The word processor's fonts come first, then the two fixed ones, even when that repeats "Arial".
     QStringList fonts;
-    for (int i = 0; i < m_form->m_fontNameBox->count(); ++i) {
-        fonts << m_form->m_fontNameBox->itemText(i);
+    for (int i = 0; i < control<app::PickComboBox>(*m_form, "Combo1")->count(); ++i) {
+        fonts << control<app::PickComboBox>(*m_form, "Combo1")->itemText(i);
     }
     QCOMPARE(fonts, QStringList({"Zapf", "Arial", "Arial", "New Times Roman"}));
 
-    QCOMPARE(m_form->m_progressBar->value(), 0);
-    QCOMPARE(m_form->m_progressBar->text(), QStringLiteral("Progress Bar"));
-    QVERIFY(m_form->m_progressBar->isTextVisible());
+    QCOMPARE(control<app::ProgressBar>(*m_form, "ProgressBar1")->value(), 0);
+    QCOMPARE(control<app::ProgressBar>(*m_form, "ProgressBar1")->text(), QStringLiteral("Progress Bar"));
+    QVERIFY(control<app::ProgressBar>(*m_form, "ProgressBar1")->isTextVisible());
 
     QCOMPARE(m_form->font().family(), QStringLiteral("Arial"));
-    QVERIFY(m_form->m_bodyCheck->font().bold());
-    QCOMPARE(m_form->m_bodyCheck->font().pointSizeF(), 9.0);
-    QVERIFY(m_form->m_startButton->font().bold());
-    QCOMPARE(m_form->m_startButton->font().pointSizeF(), 11.25);
+    QVERIFY(control<QCheckBox>(*m_form, "Check1")->font().bold());
+    QCOMPARE(control<QCheckBox>(*m_form, "Check1")->font().pointSizeF(), 9.0);
+    QVERIFY(control<QPushButton>(*m_form, "PushButton7")->font().bold());
+    QCOMPARE(control<QPushButton>(*m_form, "PushButton7")->font().pointSizeF(), 11.25);
     for (QWidget* white :
-         std::initializer_list<QWidget*>{m_form.get(), m_form->m_outputFolderFrame, m_form->m_toFolderOption,
-                                         m_form->m_fontColorCheck, m_form->m_fontNameLabel}) {
+         std::initializer_list<QWidget*>{m_form.get(), control<QGroupBox>(*m_form, "Frame5"), control<QRadioButton>(*m_form, "Option3"),
+                                         control<QCheckBox>(*m_form, "Check6"), control<QLabel>(*m_form, "Label1")}) {
         QVERIFY2(white->palette().color(white->backgroundRole()) == QColor(Qt::white), qPrintable(white->objectName()));
     }
 }
@@ -218,25 +219,25 @@ void TestForm1::firstStart_emptyStore_givesEveryDefault()
     restore();
 
     QVERIFY(m_dialogs->shown().isEmpty());
-    for (QCheckBox* box : {m_form->m_bodyCheck, m_form->m_headerCheck, m_form->m_footerCheck, m_form->m_fontNameCheck,
-                           m_form->m_fontSizeCheck, m_form->m_fontColorCheck}) {
+    for (QCheckBox* box : {control<QCheckBox>(*m_form, "Check1"), control<QCheckBox>(*m_form, "Check2"), control<QCheckBox>(*m_form, "Check3"), control<QCheckBox>(*m_form, "Check4"),
+                           control<QCheckBox>(*m_form, "Check5"), control<QCheckBox>(*m_form, "Check6")}) {
         QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
     }
-    QVERIFY(m_form->m_fixedSizeOption->isChecked());
-    QVERIFY(!m_form->m_conditionalOption->isChecked());
-    QCOMPARE(m_form->m_fontNameBox->currentText(), QStringLiteral("Arial"));
-    QCOMPARE(m_form->m_fontSizeBox->currentText(), QStringLiteral("12"));
-    QCOMPARE(m_form->m_colorSwatch->color(), 0u);
+    QVERIFY(control<QRadioButton>(*m_form, "Option1")->isChecked());
+    QVERIFY(!control<QRadioButton>(*m_form, "Option2")->isChecked());
+    QCOMPARE(control<app::PickComboBox>(*m_form, "Combo1")->currentText(), QStringLiteral("Arial"));
+    QCOMPARE(control<app::PickComboBox>(*m_form, "Combo2")->currentText(), QStringLiteral("12"));
+    QCOMPARE(control<app::ColorSwatch>(*m_form, "Picture1")->color(), 0u);
     const QString desktop =
         QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) + QDir::separator();
-    QCOMPARE(m_form->m_outputFolderText->text(), desktop);
+    QCOMPARE(control<QLineEdit>(*m_form, "Text1")->text(), desktop);
     QCOMPARE(stored("Text1"), desktop);
-    QVERIFY(m_form->m_toFolderOption->isChecked());
-    QVERIFY(!m_form->m_besideOriginalOption->isChecked());
+    QVERIFY(control<QRadioButton>(*m_form, "Option3")->isChecked());
+    QVERIFY(!control<QRadioButton>(*m_form, "Option4")->isChecked());
     // Fixed mode: the size box is usable, the conditions are not.
-    QVERIFY(m_form->m_fontSizeBox->isEnabled());
-    QVERIFY(!m_form->m_conditionList->isEnabled());
-    QVERIFY(!m_form->m_addConditionButton->isEnabled());
+    QVERIFY(control<app::PickComboBox>(*m_form, "Combo2")->isEnabled());
+    QVERIFY(!control<QTreeWidget>(*m_form, "ListView2")->isEnabled());
+    QVERIFY(!control<QPushButton>(*m_form, "PushButton4")->isEnabled());
 
     const core::JobSettings job = m_form->currentJobSettings();
     QCOMPARE(job.sizeMode, core::SizeMode::Fixed);
@@ -269,11 +270,11 @@ void TestForm1::restore_fontSizeOption()
 
     restore();
 
-    QCOMPARE(m_form->m_conditionalOption->isChecked(), conditional);
-    QCOMPARE(m_form->m_fixedSizeOption->isChecked(), !conditional);
-    QCOMPARE(m_form->m_conditionList->isEnabled(), conditional);
-    QCOMPARE(m_form->m_sampleConditionsButton->isEnabled(), conditional);
-    QCOMPARE(m_form->m_fontSizeBox->isEnabled(), !conditional);
+    QCOMPARE(control<QRadioButton>(*m_form, "Option2")->isChecked(), conditional);
+    QCOMPARE(control<QRadioButton>(*m_form, "Option1")->isChecked(), !conditional);
+    QCOMPARE(control<QTreeWidget>(*m_form, "ListView2")->isEnabled(), conditional);
+    QCOMPARE(control<QPushButton>(*m_form, "PushButton10")->isEnabled(), conditional);
+    QCOMPARE(control<app::PickComboBox>(*m_form, "Combo2")->isEnabled(), !conditional);
     // Selecting Option2 runs its handler, which writes the mode back.
     QCOMPARE(stored("Font Size Option"), conditional ? QStringLiteral("2") : text);
     QCOMPARE(m_dialogs->messages(), report.isEmpty() ? QStringList() : QStringList{report});
@@ -287,23 +288,23 @@ void TestForm1::everySetting_roundTripsThroughTheStoreAsText()
 {
     restore();
     // Odd boxes end cleared, even boxes ticked again, so every box writes its key.
-    const QList<QCheckBox*> boxes{m_form->m_bodyCheck,     m_form->m_headerCheck,   m_form->m_footerCheck,
-                                  m_form->m_fontNameCheck, m_form->m_fontSizeCheck, m_form->m_fontColorCheck};
+    const QList<QCheckBox*> boxes{control<QCheckBox>(*m_form, "Check1"),     control<QCheckBox>(*m_form, "Check2"),   control<QCheckBox>(*m_form, "Check3"),
+                                  control<QCheckBox>(*m_form, "Check4"), control<QCheckBox>(*m_form, "Check5"), control<QCheckBox>(*m_form, "Check6")};
     for (int i = 0; i < boxes.size(); ++i) {
         boxes[i]->click();
         if (i % 2 == 1) {
             boxes[i]->click();
         }
     }
-    m_form->m_conditionalOption->click();
-    m_form->m_besideOriginalOption->click();
-    m_form->m_fontNameBox->setCurrentIndex(1);
-    emit m_form->m_fontNameBox->picked();
-    m_form->m_fontSizeBox->setCurrentIndex(14);
-    emit m_form->m_fontSizeBox->picked();
+    control<QRadioButton>(*m_form, "Option2")->click();
+    control<QRadioButton>(*m_form, "Option4")->click();
+    control<app::PickComboBox>(*m_form, "Combo1")->setCurrentIndex(1);
+    emit control<app::PickComboBox>(*m_form, "Combo1")->picked();
+    control<app::PickComboBox>(*m_form, "Combo2")->setCurrentIndex(14);
+    emit control<app::PickComboBox>(*m_form, "Combo2")->picked();
     m_dialogs->queueColor(0x00336699);
-    m_form->m_colorButton->click();
-    m_form->m_outputFolderText->setText(QStringLiteral("/srv/out folder/"));
+    control<QPushButton>(*m_form, "PushButton2")->click();
+    control<QLineEdit>(*m_form, "Text1")->setText(QStringLiteral("/srv/out folder/"));
 
     const QList<std::pair<QString, QString>> texts{{"Check1", "0"},
                                                    {"Check2", "1"},
@@ -337,47 +338,47 @@ void TestForm1::everySetting_roundTripsThroughTheStoreAsText()
     QCOMPARE(job.fontColor, 0x00336699u);
     QCOMPARE(job.saveMode, core::SaveMode::BesideOriginal);
     QCOMPARE(job.outputFolder, QStringLiteral("/srv/out folder/"));
-    QVERIFY(!reopened.m_fontSizeBox->isEnabled());
-    QVERIFY(reopened.m_addConditionButton->isEnabled());
+    QVERIFY(!control<app::PickComboBox>(reopened, "Combo2")->isEnabled());
+    QVERIFY(control<QPushButton>(reopened, "PushButton4")->isEnabled());
 }
 
 void TestForm1::saveOptionClicks_storeBothOptions()
 {
     restore();
-    QTest::mouseClick(m_form->m_besideOriginalOption, Qt::LeftButton, {},
-                      QPoint(8, m_form->m_besideOriginalOption->height() / 2));
-    QVERIFY(m_form->m_besideOriginalOption->isChecked());
+    QTest::mouseClick(control<QRadioButton>(*m_form, "Option4"), Qt::LeftButton, {},
+                      QPoint(8, control<QRadioButton>(*m_form, "Option4")->height() / 2));
+    QVERIFY(control<QRadioButton>(*m_form, "Option4")->isChecked());
     QCOMPARE(stored("Option3"), QStringLiteral("False"));
     QCOMPARE(stored("Option4"), QStringLiteral("True"));
-    QTest::mouseClick(m_form->m_toFolderOption, Qt::LeftButton, {}, QPoint(8, m_form->m_toFolderOption->height() / 2));
+    QTest::mouseClick(control<QRadioButton>(*m_form, "Option3"), Qt::LeftButton, {}, QPoint(8, control<QRadioButton>(*m_form, "Option3")->height() / 2));
     QCOMPARE(stored("Option3"), QStringLiteral("True"));
     QCOMPARE(stored("Option4"), QStringLiteral("False"));
     // Neither option enables or disables the folder box.
-    QVERIFY(m_form->m_outputFolderText->isEnabled() && m_form->m_outputFolderButton->isEnabled());
+    QVERIFY(control<QLineEdit>(*m_form, "Text1")->isEnabled() && control<QPushButton>(*m_form, "PushButton11")->isEnabled());
 }
 
 void TestForm1::sizeModeClicks_switchWhatIsEnabled()
 {
     restore();
-    const QList<QWidget*> conditionControls{m_form->m_conditionList, m_form->m_addConditionButton,
-                                            m_form->m_deleteConditionButton, m_form->m_clearConditionsButton,
-                                            m_form->m_sampleConditionsButton};
-    m_form->m_conditionalOption->click();
+    const QList<QWidget*> conditionControls{control<QTreeWidget>(*m_form, "ListView2"), control<QPushButton>(*m_form, "PushButton4"),
+                                            control<QPushButton>(*m_form, "PushButton8"), control<QPushButton>(*m_form, "PushButton9"),
+                                            control<QPushButton>(*m_form, "PushButton10")};
+    control<QRadioButton>(*m_form, "Option2")->click();
     for (QWidget* control : conditionControls) {
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
     }
-    QVERIFY(!m_form->m_fontSizeBox->isEnabled());
+    QVERIFY(!control<app::PickComboBox>(*m_form, "Combo2")->isEnabled());
     QCOMPARE(stored("Font Size Option"), QStringLiteral("2"));
 
     // A check box enables nothing else.
-    m_form->m_fontSizeCheck->click();
-    QVERIFY(m_form->m_conditionList->isEnabled());
+    control<QCheckBox>(*m_form, "Check5")->click();
+    QVERIFY(control<QTreeWidget>(*m_form, "ListView2")->isEnabled());
 
-    m_form->m_fixedSizeOption->click();
+    control<QRadioButton>(*m_form, "Option1")->click();
     for (QWidget* control : conditionControls) {
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     }
-    QVERIFY(m_form->m_fontSizeBox->isEnabled());
+    QVERIFY(control<app::PickComboBox>(*m_form, "Combo2")->isEnabled());
     QCOMPARE(stored("Font Size Option"), QStringLiteral("1"));
 }
 
@@ -424,7 +425,7 @@ void TestForm1::combos_storeAPickButNotTyping()
             QTest::keyClick(box, Qt::Key_Return);
         }
     }
-    m_form->m_outputFolderText->setFocus();
+    control<QLineEdit>(*m_form, "Text1")->setFocus();
 
     QCOMPARE(box->currentText(), text);
     QCOMPARE(this->stored(combo), stored);
@@ -451,15 +452,15 @@ void TestForm1::combo2_losingFocus()
     QFETCH(QString, after);
     restore();
     showActive();
-    m_form->m_fontSizeBox->setFocus();
-    m_form->m_fontSizeBox->lineEdit()->selectAll();
-    QTest::keyClick(m_form->m_fontSizeBox, Qt::Key_Backspace);
-    QTest::keyClicks(m_form->m_fontSizeBox, typed);
-    QCOMPARE(m_form->m_fontSizeBox->currentText(), typed);
+    control<app::PickComboBox>(*m_form, "Combo2")->setFocus();
+    control<app::PickComboBox>(*m_form, "Combo2")->lineEdit()->selectAll();
+    QTest::keyClick(control<app::PickComboBox>(*m_form, "Combo2"), Qt::Key_Backspace);
+    QTest::keyClicks(control<app::PickComboBox>(*m_form, "Combo2"), typed);
+    QCOMPARE(control<app::PickComboBox>(*m_form, "Combo2")->currentText(), typed);
 
-    m_form->m_outputFolderText->setFocus();
+    control<QLineEdit>(*m_form, "Text1")->setFocus();
 
-    QCOMPARE(m_form->m_fontSizeBox->currentText(), after);
+    QCOMPARE(control<app::PickComboBox>(*m_form, "Combo2")->currentText(), after);
     QCOMPARE(stored("Combo2"), QStringLiteral("<none>"));
 }
 
@@ -467,13 +468,13 @@ void TestForm1::text1_isStoredOnEveryChange()
 {
     restore();
     showActive();
-    m_form->m_outputFolderText->setText(QStringLiteral("/data/"));
+    control<QLineEdit>(*m_form, "Text1")->setText(QStringLiteral("/data/"));
     QCOMPARE(stored("Text1"), QStringLiteral("/data/"));
-    m_form->m_outputFolderText->setFocus();
-    m_form->m_outputFolderText->end(false);
-    QTest::keyClicks(m_form->m_outputFolderText, "x");
+    control<QLineEdit>(*m_form, "Text1")->setFocus();
+    control<QLineEdit>(*m_form, "Text1")->end(false);
+    QTest::keyClicks(control<QLineEdit>(*m_form, "Text1"), "x");
     QCOMPARE(stored("Text1"), QStringLiteral("/data/x"));
-    QTest::keyClick(m_form->m_outputFolderText, Qt::Key_Backspace);
+    QTest::keyClick(control<QLineEdit>(*m_form, "Text1"), Qt::Key_Backspace);
     QCOMPARE(stored("Text1"), QStringLiteral("/data/"));
 }
 
@@ -481,8 +482,8 @@ void TestForm1::changeColor_cancelled_keepsTheSwatch()
 {
     restore();
     m_form->setSwatchColor(0x00336699);
-    m_form->m_colorButton->click(); // nothing queued: the dialog is cancelled
-    QCOMPARE(m_form->m_colorSwatch->color(), 0x00336699u);
+    control<QPushButton>(*m_form, "PushButton2")->click(); // nothing queued: the dialog is cancelled
+    QCOMPARE(control<app::ColorSwatch>(*m_form, "Picture1")->color(), 0x00336699u);
     QCOMPARE(stored("Color"), QStringLiteral("3368601"));
     QCOMPARE(m_dialogs->shown().size(), 1);
     QCOMPARE(m_dialogs->shown()[0].kind, ScriptedDialogs::Kind::Color);
@@ -496,21 +497,21 @@ void TestForm1::conditions_commandsWorkThroughTheWindow()
                                                 "look closely for this feature."});
     QCOMPARE(m_form->conditionCount(), 0);
 
-    m_form->m_conditionalOption->click();
-    m_form->m_sampleConditionsButton->click();
+    control<QRadioButton>(*m_form, "Option2")->click();
+    control<QPushButton>(*m_form, "PushButton10")->click();
     m_dialogs->queueInput(QStringLiteral(" 9"));
     m_dialogs->queueInput(QStringLiteral("10.5"));
-    m_form->m_addConditionButton->click();
+    control<QPushButton>(*m_form, "PushButton4")->click();
     QCOMPARE(m_form->conditionCount(), 3);
     QCOMPARE(m_form->conditionText(1), QStringLiteral("If font is 11, make it 12"));
     QCOMPARE(m_form->conditionText(3), QStringLiteral("If font is  9, make it 10.5"));
 
-    m_form->m_conditionList->setCurrentItem(m_form->m_conditionList->topLevelItem(0));
-    m_form->m_deleteConditionButton->click();
+    control<QTreeWidget>(*m_form, "ListView2")->setCurrentItem(control<QTreeWidget>(*m_form, "ListView2")->topLevelItem(0));
+    control<QPushButton>(*m_form, "PushButton8")->click();
     QCOMPARE(m_form->currentJobSettings().sizeConditions,
              QStringList({"If font is 12, make it 14", "If font is  9, make it 10.5"}));
 
-    m_form->m_clearConditionsButton->click();
+    control<QPushButton>(*m_form, "PushButton9")->click();
     QCOMPARE(m_form->conditionCount(), 0);
     QCOMPARE(m_dialogs->messages().size(), 1);
 }

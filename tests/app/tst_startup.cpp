@@ -1,3 +1,4 @@
+#include "FormControls.h"
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
@@ -169,10 +170,10 @@ void TestStartUp::brokenStoredValue_isReportedWithItsStepAndStartUpGoesOn()
     QCOMPARE(m_dialogs.messages(), QStringList{report});
     // The control keeps its designed state; the steps around it still run.
     QCOMPARE(form->swatchColor(), 0u);
-    QVERIFY(form->m_footerCheck->isChecked() && form->m_fontColorCheck->isChecked());
-    QVERIFY(form->m_toFolderOption->isChecked());
-    QVERIFY(!form->m_besideOriginalOption->isChecked());
-    QCOMPARE(form->m_fontNameBox->currentText(), QStringLiteral("Courier New"));
+    QVERIFY(control<QCheckBox>(*form, "Check3")->isChecked() && control<QCheckBox>(*form, "Check6")->isChecked());
+    QVERIFY(control<QRadioButton>(*form, "Option3")->isChecked());
+    QVERIFY(!control<QRadioButton>(*form, "Option4")->isChecked());
+    QCOMPARE(control<app::PickComboBox>(*form, "Combo1")->currentText(), QStringLiteral("Courier New"));
     QCOMPARE(m_automation->logOf("Start").size(), 2);
 }
 
@@ -206,11 +207,11 @@ void TestStartUp::samplesRecord_isMadeWhileEmptyAndThenKept()
     QCOMPARE(record(), sample("a.docx"));
 
     m_dialogs.queueAnswer(core::Answer::No);
-    form->m_samplesButton->click();
+    control<QPushButton>(*form, "PushButton1")->click();
     m_dialogs.queueAnswer(core::Answer::Yes);
-    form->m_samplesButton->click();
-    QCOMPARE(form->m_fileList->count(), 1);
-    QCOMPARE(form->m_fileList->entryText(1), sample("a.docx"));
+    control<QPushButton>(*form, "PushButton1")->click();
+    QCOMPARE(control<app::FileListView>(*form, "ListView1")->count(), 1);
+    QCOMPARE(control<app::FileListView>(*form, "ListView1")->entryText(1), sample("a.docx"));
     QCOMPARE(m_dialogs.messages().size(), 2);
     QCOMPARE(m_opened, QStringList{sample(QString())});
 }
@@ -237,9 +238,9 @@ void TestStartUp::skinFile_paintsTheButtonFace()
 
     const QColor expected = skinned ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);
     QVERIFY(QApplication::palette().color(QPalette::Button) != QColor(Qt::white)); // the rows can tell the two apart
-    for (QWidget* control : std::initializer_list<QWidget*>{form.get(), form->m_sizeFrame, form->m_outputFolderFrame,
-                                                            form->m_toFolderOption, form->m_fontColorCheck,
-                                                            form->m_fontNameLabel, form->m_fontColorLabel}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{form.get(), control<QGroupBox>(*form, "Frame4"), control<QGroupBox>(*form, "Frame5"),
+                                                            control<QRadioButton>(*form, "Option3"), control<QCheckBox>(*form, "Check6"),
+                                                            control<QLabel>(*form, "Label1"), control<QLabel>(*form, "Label3")}) {
         QVERIFY2(control->palette().color(control->backgroundRole()) == expected, qPrintable(control->objectName()));
     }
     QVERIFY(m_dialogs.shown().isEmpty());
@@ -267,9 +268,9 @@ void TestStartUp::handPointerFile()
     }
     const auto form = start();
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form->m_startButton->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), control<QPushButton>(*form, "PushButton7")->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->m_startButton, &move);
+    QCoreApplication::sendEvent(control<QPushButton>(*form, "PushButton7"), &move);
     const QCursor shown = form->cursor();
     QCOMPARE(shown.shape(), loaded ? Qt::BitmapCursor : Qt::PointingHandCursor);
     if (loaded) {
@@ -286,21 +287,21 @@ void TestStartUp::handPointerFile()
 void TestStartUp::closingDuringARun_endsTheProcessAndTheListStaysUncleared()
 {
     const auto form = start();
-    form->m_outputFolderText->setText(QDir::toNativeSeparators(m_app->path()) + QDir::separator());
-    form->m_fileList->append(QDir::toNativeSeparators(m_app->filePath("one.docx")));
-    form->m_fileList->append(QDir::toNativeSeparators(m_app->filePath("two.docx")));
+    control<QLineEdit>(*form, "Text1")->setText(QDir::toNativeSeparators(m_app->path()) + QDir::separator());
+    control<app::FileListView>(*form, "ListView1")->append(QDir::toNativeSeparators(m_app->filePath("one.docx")));
+    control<app::FileListView>(*form, "ListView1")->append(QDir::toNativeSeparators(m_app->filePath("two.docx")));
     const int opened = m_automation->logOf("Documents.Open").size();
 
     // The user presses "Clear List" and closes the window while the first document is under way.
     QTimer::singleShot(0, form.get(), [&form] {
-        form->m_clearListButton->click();
+        control<QPushButton>(*form, "PushButton5")->click();
         form->close();
     });
-    form->m_startButton->click();
+    control<QPushButton>(*form, "PushButton7")->click();
 
     QCOMPARE(m_ended, QList<bool>{true});
     // The test's stand-in for ending the process returns, so the run finishes.
-    QCOMPARE(form->m_fileList->count(), 2);
+    QCOMPARE(control<app::FileListView>(*form, "ListView1")->count(), 2);
     QCOMPARE(m_automation->logOf("Documents.Open").size(), opened + 2);
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
     QVERIFY(!form->isBusy());
