@@ -30,8 +30,9 @@ documents at once, in the body, headers and footers, with one fixed size
 or ordered size rules. It comes as a desktop program and as a command
 line (marrowby-cli) for scripts and large batches.
 .
-Word documents (.docx) are changed by the program itself; .doc, .rtf and
-.odt documents need the LibreOffice back end in marrowby-office.]])
+Word documents (.docx) are changed by the program itself; documents in
+the formats .doc, .rtf and .odt need the LibreOffice back end, which
+comes in marrowby-office.]])
 set(CPACK_DEBIAN_MARROWBY_PACKAGE_RECOMMENDS marrowby-office)
 
 set(CPACK_DEBIAN_OFFICE_PACKAGE_NAME marrowby-office)
@@ -43,6 +44,8 @@ programs load it only when such a document is in the list.]])
 # to the office through.
 set(CPACK_DEBIAN_OFFICE_PACKAGE_DEPENDS "marrowby (= ${marrowby_deb_version}), ure")
 set(CPACK_DEBIAN_OFFICE_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
+# CPack adds ldconfig calls for any shared object below /usr/lib; the module is no
+# library on the loader's path, so they do nothing (lintian warns, maintscript-calls-ldconfig).
 
 # The copyright and the changelog in each package's documentation folder.
 set(marrowby_changelog "${PROJECT_BINARY_DIR}/changelog.Debian.gz")
