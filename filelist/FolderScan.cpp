@@ -151,7 +151,9 @@ private:
     {
         QString real = m_facts.value(folder).realPath;
         if (real.isEmpty()) {
+            // Reached through a link: asked for once, and its subfolders' follow from it.
             real = QFileInfo(folder).canonicalFilePath();
+            m_facts[folder].realPath = real;
         }
         if (real.isEmpty()) {
             return true; // not there at all: the directory test drops it later
