@@ -170,14 +170,14 @@ private:
     {
         const auto known = m_facts.constFind(folder);
         return known != m_facts.cend() && known->attributes >= 0 ? (known->attributes & kDirectory) != 0
-                                                                  : IsDirectory(folder);
+                                                                 : IsDirectory(folder);
     }
 
     bool mayLookIntoFolder(const QString& folder) const
     {
         const auto known = m_facts.constFind(folder);
         return known != m_facts.cend() && known->attributes >= 0 ? mayLookIntoAttributes(known->attributes)
-                                                                  : mayLookInto(folder);
+                                                                 : mayLookInto(folder);
     }
 
     std::optional<QStringList> readFolder(const QString& folder);
