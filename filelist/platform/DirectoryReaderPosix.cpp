@@ -86,7 +86,8 @@ DirectoryListing readDirectory(const QString& folder)
     // Without search permission the names could be read but none of the entries opened.
     const DirHandle dir(::access(path.constData(), X_OK) == 0 ? ::opendir(path.constData()) : nullptr);
     if (!dir) {
-        const bool unlistable = errno == EACCES || errno == ENOENT || errno == ENOTDIR || errno == EPERM;
+        const bool unlistable =
+            errno == EACCES || errno == EPERM || errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
         listing.status = unlistable ? ListingStatus::Unlistable : ListingStatus::Interrupted;
         return listing;
     }
