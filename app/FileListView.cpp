@@ -53,6 +53,17 @@ void FileListView::append(const QString& text)
     addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
 }
 
+void FileListView::appendAll(const QStringList& texts)
+{
+    // One insertion lays the list out once instead of once per row.
+    QList<QTreeWidgetItem*> entries;
+    entries.reserve(texts.size());
+    for (const QString& text : texts) {
+        entries << new QTreeWidgetItem(QStringList{text});
+    }
+    addTopLevelItems(entries);
+}
+
 int FileListView::selectedEntry() const
 {
     const QTreeWidgetItem* entry = currentItem();

@@ -37,6 +37,7 @@ public:
     QString entryText(int position) const override;
     void setEntryText(int position, const QString& text) override;
     void append(const QString& text) override;
+    void appendAll(const QStringList& texts) override;
     int selectedEntry() const override;
     void selectEntry(int position) override;
     void removeEntry(int position) override;

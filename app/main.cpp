@@ -11,33 +11,61 @@
 
 namespace {
 
-// The documents and folders named on the command line (a file manager's "Open with"
-// passes them so), made absolute as a drop gives them. Answers --help and --version.
-QStringList pathsFromCommandLine(const QApplication& application)
-{
+struct CommandLine {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Changes the fonts of many Word documents in one run."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("Documents and folders to add to the list"),
-                                 QStringLiteral("[path...]"));
-    parser.process(application);
-    QStringList paths;
-    for (const QString& given : parser.positionalArguments()) {
-        paths << filelist::absoluteNativePath(given);
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    CommandLine() : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral("Changes the fonts of many Word documents in one run."));
+        parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("Documents and folders to add to the list"),
+                                     QStringLiteral("[path...]"));
     }
-    return paths;
-}
+
+    // False when the command line asks only for help or the version: text, which needs
+    // no display. Anything this parser does not know may be an option of Qt's own
+    // (-platform, -style), which the window's application takes first.
+    bool asksForWindow(int argc, char* argv[])
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) {
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+        return !parser.parse(arguments) ||
+               !(parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version));
+    }
+
+    // The documents and folders named on the command line (a file manager's "Open with"
+    // passes them so), made absolute as a drop gives them. Answers --help and --version
+    // and ends the process on them and on usage errors.
+    QStringList paths(const QCoreApplication& application)
+    {
+        parser.process(application);
+        QStringList paths;
+        for (const QString& given : parser.positionalArguments()) {
+            paths << filelist::absoluteNativePath(given);
+        }
+        return paths;
+    }
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    CommandLine commandLine;
+    if (!commandLine.asksForWindow(argc, argv)) {
+        const QCoreApplication textOnly(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(MARROWBY_VERSION));
+        commandLine.paths(textOnly);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(MARROWBY_VERSION));
     // Ties the window to its desktop entry (and its icon) on Wayland and in task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.marrowby.Marrowby"));
-    const QStringList paths = pathsFromCommandLine(application);
+    const QStringList paths = commandLine.paths(application);
     app::QtDialogs dialogs;
     core::Settings settings;
     // Lives as long as the window: an office started for a document ends with it.

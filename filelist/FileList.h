@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace filelist {
 
@@ -14,6 +15,14 @@ public:
     virtual QString entryText(int position) const = 0;
     virtual void setEntryText(int position, const QString& text) = 0;
     virtual void append(const QString& text) = 0;
+    // Appends the texts in order; a list that inserts many rows at once faster than one
+    // by one does so.
+    virtual void appendAll(const QStringList& texts)
+    {
+        for (const QString& text : texts) {
+            append(text);
+        }
+    }
     // 0 when no entry is selected.
     virtual int selectedEntry() const = 0;
     virtual void selectEntry(int position) = 0;

@@ -5,11 +5,13 @@
 #include "core/StepLayout.h"
 #include "filelist/FileList.h"
 #include "filelist/PathHelpers.h"
+#include "filelist/Wildcard.h"
+#include "filelist/platform/DirectoryReader.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <memory>
@@ -78,34 +80,81 @@ bool isScannableFolderName(const QString& name)
            name != QLatin1String(".") && name != QLatin1String("..") && !isHiddenName(name);
 }
 
-bool mayLookInto(const QString& folder)
+bool mayLookIntoAttributes(int attributes)
 {
-    if (isRootFolder(folder)) {
-        return true;
-    }
-    const int attributes = attributeValue(folder);
     return attributes != kSystemFolder && attributes != kSystemFolderLink;
 }
 
-// One expansion of a folder collection. It remembers every real folder it has taken in,
-// so that a symbolic link back to one of them (a loop) is not followed again.
+bool mayLookInto(const QString& folder)
+{
+    return isRootFolder(folder) || mayLookIntoAttributes(attributeValue(folder));
+}
+
+// Lock files other programs keep beside an open document: Word's owner files
+// ("~$name.docx") and LibreOffice's (".~lock.name.docx#", which "*.doc" would take).
+bool isLockFileName(const QString& name)
+{
+    return name.startsWith(u'~') || name.startsWith(QLatin1String(".~lock."));
+}
+
+// Hidden files include our own temporary files of a save under way; anything but a
+// regular file (a pipe, a device) would stall the run that opens it.
+bool isListableFile(const platform::DirectoryEntry& entry, const QString& pattern)
+{
+    return entry.kind == platform::EntryKind::File && !isLockFileName(entry.name) && !isHiddenName(entry.name) &&
+           entry.attributes != kOwnerFile && matchesWildcard(entry.name, pattern);
+}
+
+QString joinedRealPath(const QString& realFolder, const QString& name)
+{
+    return realFolder.endsWith(u'/') ? realFolder + name : realFolder + u'/' + name;
+}
+
+// What the scan learnt of a folder without asking the file system about it alone.
+struct FolderFacts {
+    // Its real path (no links), when its parent's read gave it; empty otherwise.
+    QString realPath;
+    // Its attributes from its parent's read; -1 for a folder the caller gave.
+    int attributes = -1;
+};
+
+// One expansion of a folder collection. Each folder is read once: the read gives its
+// subfolders with their kinds and attributes, and, given a pattern, its matching files,
+// kept until the caller lists them. It remembers every real folder it has taken in, so
+// that a symbolic link back to one of them (a loop) is not followed again.
 class FolderTreeScan {
 public:
-    FolderTreeScan(core::Dialogs& dialogs, const ScanHooks& hooks) : m_dialogs(dialogs), m_hooks(hooks) {}
+    FolderTreeScan(core::Dialogs& dialogs, const ScanHooks& hooks, QString filePattern = {})
+        : m_dialogs(dialogs), m_hooks(hooks), m_filePattern(std::move(filePattern))
+    {
+    }
 
     void rememberVisited(const QStringList& folders)
     {
         for (const QString& folder : folders) {
-            isFirstVisit(folder);
+            const QString real = QFileInfo(folder).canonicalFilePath();
+            m_facts[folder].realPath = real;
+            if (!real.isEmpty()) {
+                m_visited.insert(real);
+            }
         }
     }
 
     void expand(QStringList& collection, bool recurse);
 
+    // The matching files of a folder the expansion read, as clean full paths in the
+    // scan's order.
+    QStringList filesOf(const QString& folder) const { return m_files.value(folder); }
+
 private:
     bool isFirstVisit(const QString& folder)
     {
-        const QString real = QFileInfo(folder).canonicalFilePath();
+        QString real = m_facts.value(folder).realPath;
+        if (real.isEmpty()) {
+            // Reached through a link: asked for once, and its subfolders' follow from it.
+            real = QFileInfo(folder).canonicalFilePath();
+            m_facts[folder].realPath = real;
+        }
         if (real.isEmpty()) {
             return true; // not there at all: the directory test drops it later
         }
@@ -116,21 +165,100 @@ private:
         return true;
     }
 
-    // The subfolder names, an empty list after a failure that keeps the folder, or no
-    // value when the folder is gone or access to it is denied.
-    std::optional<QStringList> subfolderNames(const QString& folder)
+    // A folder its parent's read reported needs no query of its own.
+    bool isFolder(const QString& folder) const
+    {
+        const auto known = m_facts.constFind(folder);
+        return known != m_facts.cend() && known->attributes >= 0 ? (known->attributes & kDirectory) != 0
+                                                                 : IsDirectory(folder);
+    }
+
+    bool mayLookIntoFolder(const QString& folder) const
+    {
+        const auto known = m_facts.constFind(folder);
+        return known != m_facts.cend() && known->attributes >= 0 ? mayLookIntoAttributes(known->attributes)
+                                                                 : mayLookInto(folder);
+    }
+
+    std::optional<QStringList> readFolder(const QString& folder);
+    QStringList subfoldersOf(const QString& folder, const platform::DirectoryListing& listing);
+    void keepMatchingFiles(const QString& folder, const platform::DirectoryListing& listing);
+
+    // The names the tests' listing gives, an empty list after a failure that keeps the
+    // folder, or no value when the folder is gone or access to it is denied.
+    std::optional<QStringList> hookedSubfolderNames(const QString& folder)
     {
         try {
             return m_hooks.listSubfolders(folder);
-        } catch (...) {
+        } catch (const std::exception&) { // a listing that fails keeps the folder, as an empty one
             return QStringList();
         }
     }
 
     core::Dialogs& m_dialogs;
     const ScanHooks& m_hooks;
+    const QString m_filePattern;
     QSet<QString> m_visited;
+    QHash<QString, FolderFacts> m_facts;
+    QHash<QString, QStringList> m_files;
 };
+
+// The subfolder names of one read, an empty list after a failure that keeps the folder,
+// or no value when the folder is gone or access to it is denied.
+std::optional<QStringList> FolderTreeScan::readFolder(const QString& folder)
+{
+    const platform::DirectoryListing listing = platform::readDirectory(folder);
+    std::optional<QStringList> names;
+    if (m_hooks.listSubfolders) {
+        names = hookedSubfolderNames(folder);
+    } else if (listing.status != platform::ListingStatus::Unlistable) {
+        names = subfoldersOf(folder, listing);
+    }
+    if (names && !m_filePattern.isEmpty()) {
+        keepMatchingFiles(folder, listing);
+    }
+    return names;
+}
+
+QStringList FolderTreeScan::subfoldersOf(const QString& folder, const platform::DirectoryListing& listing)
+{
+    const QString realFolder = m_facts.value(folder).realPath;
+    QStringList names;
+    for (const platform::DirectoryEntry& entry : listing.entries) {
+        if (entry.kind != platform::EntryKind::Folder) {
+            continue;
+        }
+        names << entry.name;
+        FolderFacts& facts = m_facts[folder + entry.name + separator()];
+        facts.attributes = entry.attributes;
+        if (!entry.viaLink && !realFolder.isEmpty()) {
+            facts.realPath = joinedRealPath(realFolder, entry.name);
+        }
+    }
+    sortByName(names);
+    return names;
+}
+
+void FolderTreeScan::keepMatchingFiles(const QString& folder, const platform::DirectoryListing& listing)
+{
+    QStringList names;
+    for (const platform::DirectoryEntry& entry : listing.entries) {
+        if (isListableFile(entry, m_filePattern)) {
+            names << entry.name;
+        }
+    }
+    if (names.isEmpty()) {
+        return;
+    }
+    sortByName(names);
+    // The folder ends with a separator and a name holds none: cleaning the folder once
+    // cleans every path made from it.
+    const QString prefix = CleanPath(folder);
+    for (QString& name : names) {
+        name.prepend(prefix);
+    }
+    m_files.insert(folder, names);
+}
 
 void FolderTreeScan::expand(QStringList& collection, bool recurse)
 {
@@ -142,15 +270,15 @@ void FolderTreeScan::expand(QStringList& collection, bool recurse)
     for (qsizetype i = 0; i < collection.size(); ++i) {
         g.mark(NextFolder);
         const QString folder = collection[i];
-        if (g.test(TestFolderUsable, [&] { return !(IsDirectory(folder) && folder.size() < kMaxPathLength); })) {
+        if (g.test(TestFolderUsable, [&] { return !(isFolder(folder) && folder.size() < kMaxPathLength); })) {
             continue;
         }
         g.step(YieldBeforeFolder, [&] { m_hooks.yield(); });
-        if (!g.test(TestMayLookInto, [&] { return mayLookInto(folder); })) {
+        if (!g.test(TestMayLookInto, [&] { return mayLookIntoFolder(folder); })) {
             continue;
         }
         g.mark(ReadSubfolders);
-        const std::optional<QStringList> names = subfolderNames(folder);
+        const std::optional<QStringList> names = readFolder(folder);
         if (!names) {
             // Gone or access denied: the folder contributes nothing, and the scan goes on.
             g.step(DropUnreadable, [&] {
@@ -175,50 +303,61 @@ void FolderTreeScan::expand(QStringList& collection, bool recurse)
     }
     for (const QString& folder : std::as_const(found)) {
         g.mark(NextFound);
-        if (g.test(TestFoundIsFolder, [&] { return IsDirectory(folder); })) {
+        if (g.test(TestFoundIsFolder, [&] { return isFolder(folder); })) {
             g.step(YieldPerFound, [&] { m_hooks.yield(); });
-            if (g.test(TestMayAddFound, [&] { return mayLookInto(folder); })) {
+            if (g.test(TestMayAddFound, [&] { return mayLookIntoFolder(folder); })) {
                 g.step(AddFound, [&] { collection << folder; });
             }
         }
     }
 }
 
-// Lock files other programs keep beside an open document: Word's owner files
-// ("~$name.docx") and LibreOffice's (".~lock.name.docx#", which "*.doc" would take).
-bool isLockFileName(const QString& name)
-{
-    return name.startsWith(u'~') || name.startsWith(QLatin1String(".~lock."));
-}
+// Hands entries to the list in batches: one insertion of many rows costs the window's
+// list about what one row does. A batch also goes out after a while, so a slow scan
+// shows its progress.
+class BatchedAppend {
+public:
+    explicit BatchedAppend(FileList& list) : m_list(list) { m_sinceFlush.start(); }
 
-void addMatchingFiles(FileList& list, const QString& folder, const QString& pattern)
-{
-    for (const QString& name : ListFiles(folder, pattern)) {
-        // Hidden files include our own temporary files of a save under way.
-        if (isLockFileName(name) || isHiddenName(name)) {
-            continue;
-        }
-        // ListFiles has just opened each name it returns, so it is not opened again here.
-        const QString path = folder + separator() + name;
-        if (attributeValue(path) != kOwnerFile) {
-            list.append(CleanPath(path));
+    void add(const QStringList& paths)
+    {
+        m_pending << paths;
+        if (m_pending.size() >= kBatchEntries || m_sinceFlush.hasExpired(kBatchIntervalMs)) {
+            flush();
         }
     }
-}
+
+    void flush()
+    {
+        if (!m_pending.isEmpty()) {
+            m_list.appendAll(m_pending);
+            m_pending.clear();
+        }
+        m_sinceFlush.start();
+    }
+
+private:
+    static constexpr qsizetype kBatchEntries = 4096;
+    static constexpr int kBatchIntervalMs = 20;
+
+    FileList& m_list;
+    QStringList m_pending;
+    QElapsedTimer m_sinceFlush;
+};
 
 } // namespace
 
 std::optional<QStringList> listSubfolders(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+    const platform::DirectoryListing listing = platform::readDirectory(folder);
+    if (listing.status == platform::ListingStatus::Unlistable) {
         return std::nullopt;
     }
     QStringList names;
-    QDirIterator search(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (search.hasNext()) {
-        search.next();
-        names << search.fileName();
+    for (const platform::DirectoryEntry& entry : listing.entries) {
+        if (entry.kind == platform::EntryKind::Folder) {
+            names << entry.name;
+        }
     }
     sortByName(names);
     return names;
@@ -253,12 +392,15 @@ void AddFolderTree(FileList& list, const QString& folder, const QString& pattern
                    const ScanHooks& hooks)
 {
     QStringList collection{folder + separator()};
-    GetSubDirectories2016(collection, true, dialogs, hooks);
+    FolderTreeScan scan(dialogs, hooks, pattern);
+    scan.rememberVisited(collection);
+    scan.expand(collection, true);
+    BatchedAppend batch(list);
     for (const QString& entry : std::as_const(collection)) {
-        // Listing a large tree's files takes long too, so the window gets its turn per folder.
+        batch.add(scan.filesOf(entry));
         hooks.yield();
-        addMatchingFiles(list, entry.chopped(1), pattern);
     }
+    batch.flush();
 }
 
 } // namespace filelist

@@ -19,10 +19,11 @@ class FileList;
 std::optional<QStringList> listSubfolders(const QString& folder);
 
 // What the scan needs from its surroundings. The window yields to its event loop so it
-// stays responsive; a command-line caller passes nothing. Tests may replace the listing.
+// stays responsive; a command-line caller passes nothing. Tests may replace the listing
+// of subfolders; without it they come from the scan's own read of each folder.
 struct ScanHooks {
     std::function<void()> yield = [] {};
-    std::function<std::optional<QStringList>(const QString& folder)> listSubfolders = filelist::listSubfolders;
+    std::function<std::optional<QStringList>(const QString& folder)> listSubfolders;
     // Where failing steps go; none means the error report box on the dialogs.
     core::FailureSink* failures = nullptr;
 };
@@ -46,6 +47,7 @@ void GetSubDirectories2016(QStringList& collection, bool recurse, core::Dialogs&
 // Appends to the list the files matching the pattern in the folder and every folder
 // below it, breadth-first; hidden files, names beginning with "~" and anything but
 // regular files are skipped. The folder comes without a trailing separator unless it is a root.
+// Each folder is read once; the entries reach the list in batches once the tree is known.
 void AddFolderTree(FileList& list, const QString& folder, const QString& pattern, core::Dialogs& dialogs,
                    const ScanHooks& hooks = {});
 

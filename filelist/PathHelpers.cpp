@@ -46,6 +46,30 @@ private:
 };
 #endif
 
+char16_t asciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// QString::compare ignoring case, with the common run of ASCII letters folded inline:
+// sorting a large folder's names spends most of its time here.
+int compareIgnoringCase(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x >= 128 || y >= 128) {
+            // The parts before are equal when folded and hold no surrogates.
+            return a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
+        }
+        if (asciiFolded(x) != asciiFolded(y)) {
+            return asciiFolded(x) < asciiFolded(y) ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 QString withoutTrailingSeparators(const QString& path)
 {
     qsizetype end = path.size();
@@ -151,7 +175,7 @@ void sortByName(QStringList& names)
 {
     // Ignoring case first, so the order does not depend on case; then exact, so it is total.
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        const int folded = compareIgnoringCase(a, b);
         return folded != 0 ? folded < 0 : a < b;
     });
 }

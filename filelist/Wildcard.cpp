@@ -4,9 +4,21 @@ namespace filelist {
 
 namespace {
 
+char16_t asciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 bool sameLetter(QChar a, QChar b)
 {
-    return a == b || a.toCaseFolded() == b.toCaseFolded();
+    if (a == b) {
+        return true;
+    }
+    // Most names are ASCII; folding them needs no look-up in the Unicode tables.
+    if (a.unicode() < 128 && b.unicode() < 128) {
+        return asciiFolded(a.unicode()) == asciiFolded(b.unicode());
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
 }
 
 // Plain "*" and "?" matching; on a mismatch after a "*", the star takes one more character.

@@ -1,7 +1,11 @@
-// folderscan_bench [folder]
-// Without a folder, generates 100,000 empty files (1,000 folders of 100, three levels
-// deep, a third of them .doc/.docx) in a temporary folder and scans it with "*.*" and
-// "*.doc". Prints the times, the entries found and the longest gap between yields.
+// folderscan_bench [folder]            times the scan into a plain list and into the window's list
+// folderscan_bench --generate FOLDER   makes the tree the benchmarks scan, then exits
+// folderscan_bench --window PATTERN FOLDER
+//                                      one scan into the window's list as the window runs it,
+//                                      from the folder's choice to the last entry shown
+//
+// The tree: 100,000 empty files in 1,000 folders of 100, three levels deep, a third each
+// .docx, .doc and .txt. Without a folder the first form generates it in a temporary folder.
 
 #include "app/FileListView.h"
 #include "core/Dialogs.h"
@@ -14,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -76,7 +82,7 @@ struct Run {
 };
 
 Run scan(filelist::FileList& list, const QString& folder, const QString& pattern, core::Dialogs& dialogs,
-         std::function<void()> yield)
+         std::function<void()> yield, const std::function<void()>& untilShown = [] {})
 {
     Run run;
     QElapsedTimer sinceTick;
@@ -90,6 +96,7 @@ Run scan(filelist::FileList& list, const QString& folder, const QString& pattern
     total.start();
     sinceTick.start();
     filelist::AddFolderTree(list, folder, pattern, dialogs, hooks);
+    untilShown();
     run.longestGapMs = std::max(run.longestGapMs, sinceTick.elapsed());
     run.milliseconds = total.elapsed();
     run.entries = list.count();
@@ -102,26 +109,49 @@ void print(const QString& what, const Run& run)
                 static_cast<long long>(run.milliseconds), run.entries, static_cast<long long>(run.longestGapMs));
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The resident memory now and at most so far, in kB.
+std::pair<long, long> residentKb()
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    PrintingDialogs dialogs;
-
-    QTemporaryDir temporary;
-    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (folder.isEmpty()) {
-        QElapsedTimer made;
-        made.start();
-        generateTree(temporary.path());
-        folder = temporary.path();
-        std::printf("generated 100000 files in %s in %lld ms\n", qPrintable(folder),
-                    static_cast<long long>(made.elapsed()));
+    long now = 0;
+    long peak = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) {
+                now = line.mid(6).trimmed().split(' ').first().toLong();
+            } else if (line.startsWith("VmHWM:")) {
+                peak = line.mid(6).trimmed().split(' ').first().toLong();
+            }
+        }
     }
-    folder = QDir::toNativeSeparators(folder);
+    return {now, peak};
+}
 
+// The window's list as the folder command fills it: shown, yielding as the window does,
+// and done once the last entry is scrolled to and painted.
+int windowRun(const QString& pattern, const QString& folder, core::Dialogs& dialogs)
+{
+    app::FileListView view;
+    view.resize(600, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto [before, unused] = residentKb();
+    const Run run = scan(view, folder, pattern, dialogs, filelist::eventLoopYield(), [&] {
+        if (view.count() > 0) {
+            view.scrollToItem(view.topLevelItem(view.count() - 1));
+        }
+        view.repaint();
+        QCoreApplication::processEvents();
+    });
+    const auto [after, peak] = residentKb();
+    std::printf("window %s: %lld ms, %d entries, longest stall %lld ms, list memory %.1f MB, peak %.1f MB\n",
+                qPrintable(pattern), static_cast<long long>(run.milliseconds), run.entries,
+                static_cast<long long>(run.longestGapMs), (after - before) / 1024.0, peak / 1024.0);
+    return 0;
+}
+
+int comparisonRuns(const QString& folder, core::Dialogs& dialogs)
+{
     const std::function<void()> everyFolder = [] { QCoreApplication::processEvents(); };
     for (const char* pattern : {"*.*", "*.doc"}) {
         CountingList plain;
@@ -136,4 +166,34 @@ int main(int argc, char* argv[])
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        QCoreApplication application(argc, argv);
+        generateTree(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    PrintingDialogs dialogs;
+    if (argc == 4 && std::strcmp(argv[1], "--window") == 0) {
+        return windowRun(QString::fromLocal8Bit(argv[2]), QDir::toNativeSeparators(QString::fromLocal8Bit(argv[3])),
+                         dialogs);
+    }
+
+    QTemporaryDir temporary;
+    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (folder.isEmpty()) {
+        QElapsedTimer made;
+        made.start();
+        generateTree(temporary.path());
+        folder = temporary.path();
+        std::printf("generated 100000 files in %s in %lld ms\n", qPrintable(folder),
+                    static_cast<long long>(made.elapsed()));
+    }
+    return comparisonRuns(QDir::toNativeSeparators(folder), dialogs);
 }

@@ -31,9 +31,26 @@ std::vector<std::filesystem::path> moduleCandidates()
             folder / "../../lib/marrowby" / office::module::kFileName};
 }
 
+// The UNO libraries the module links are found the ordinary way (the system's library
+// folder links to them), but they need private ones only the office's program folder
+// holds. Mapped from that folder first, they find those beside them, and the module's
+// links resolve to them.
+bool loadUnoRuntime(std::string& failure)
+{
+    // Kept for the life of the process, as the module is.
+    if (!::dlopen(MARROWBY_OFFICE_PROGRAM "/libuno_cppuhelpergcc3.so.3", RTLD_NOW | RTLD_LOCAL)) {
+        failure = ::dlerror();
+        return false;
+    }
+    return true;
+}
+
 LoadedModule load()
 {
     LoadedModule loaded;
+    if (!loadUnoRuntime(loaded.failure)) {
+        return loaded;
+    }
     for (const std::filesystem::path& candidate : moduleCandidates()) {
         std::error_code error;
         if (!std::filesystem::exists(candidate, error)) {
@@ -53,7 +70,8 @@ LoadedModule load()
         }
         return loaded;
     }
-    loaded.failure = std::string(office::module::kFileName) + " is not installed beside the program";
+    loaded.failure = std::string(office::module::kFileName) +
+                     " is not installed beside the program (the Debian package marrowby-office)";
     return loaded;
 }
 

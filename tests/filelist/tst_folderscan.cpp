@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace filelist;
@@ -61,6 +62,7 @@ private slots:
     void unlistableFolder_isDropped();
     void unreadableFolderOnDisk_isDroppedSilently();
     void linkLoops_endAndOtherLinksAreFollowed();
+    void entryKinds_linksToFilesListedSpecialFilesSkipped();
     void failingStep_isReportedAndTheScanGoesOn();
 
 private:
@@ -204,6 +206,19 @@ void TestFolderScan::linkLoops_endAndOtherLinksAreFollowed()
 
     QCOMPARE(scan(QDir::toNativeSeparators(m_root->path()), "*.doc"),
              expected(kExpectedDocs + QStringList{"b/zoutside/o.doc"}));
+}
+
+void TestFolderScan::entryKinds_linksToFilesListedSpecialFilesSkipped()
+{
+    // The folder read gives each entry's kind; a link is taken for what it names.
+    QTemporaryDir root;
+    makeTree(root.path(), {"real.doc", "folder.doc/inner.doc"});
+    QVERIFY(QFile::link(root.filePath("real.doc"), root.filePath("link.doc")));
+    QVERIFY(QFile::link(root.filePath("gone.doc"), root.filePath("broken.doc")));
+    QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("pipe.doc")).constData(), 0600), 0);
+
+    QCOMPARE(scan(QDir::toNativeSeparators(root.path()), "*.doc"),
+             nativePaths(root.path(), {"link.doc", "real.doc", "folder.doc/inner.doc"}));
 }
 
 void TestFolderScan::failingStep_isReportedAndTheScanGoesOn()

@@ -24,6 +24,7 @@ private slots:
     void fileSystemTests_data();
     void fileSystemTests();
     void listFiles_matchesSortsAndSkipsWhatCannotBeOpened();
+    void sortByName_ordersAsCaseInsensitiveCompareThenExact();
 };
 
 void TestPathHelpers::cleanPath_data()
@@ -223,6 +224,21 @@ void TestPathHelpers::listFiles_matchesSortsAndSkipsWhatCannotBeOpened()
     QCOMPARE(ListFiles(folder, "*.*").size(), 5);
     QCOMPARE(ListFiles(folder, "*.xls"), QStringList());
     QCOMPARE(ListFiles(folder + QDir::separator() + "missing", "*.*"), QStringList());
+}
+
+void TestPathHelpers::sortByName_ordersAsCaseInsensitiveCompareThenExact()
+{
+    // ASCII folded inline, the rest by Qt's folding: the order must be Qt's either way.
+    QStringList names{"b", "B", "a_", "aB", "ab", "abc", "Ab", "ä", "Äb", "äa", "z", "Z1", "résumé", "Resume",
+                      "RÉSUMÉ", "r\u00e9sum", "x\U0001F600", "X\U0001F600a", "x~", "x[", "X{", "0", "9b", "~a", ""};
+    QStringList reference = names;
+    std::sort(reference.begin(), reference.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    std::reverse(names.begin(), names.end());
+    sortByName(names);
+    QCOMPARE(names, reference);
 }
 
 QTEST_GUILESS_MAIN(TestPathHelpers)
