@@ -1,11 +1,12 @@
 #include "cli/BatchRunner.h"
 #include "cli/CommandLine.h"
 #include "cli/DocumentList.h"
-#include "cli/Interruption.h"
 #include "cli/JobOptions.h"
 #include "cli/JsonLines.h"
 #include "cli/Progress.h"
 #include "cli/Unattended.h"
+#include "cli/platform/Interruption.h"
+#include "cli/platform/Terminal.h"
 #include "core/Settings.h"
 #include "job/BatchRun.h"
 #include "job/DocumentJob.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <cstdio>
 #include <tl/expected.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -126,7 +126,7 @@ int changeDocuments(const cli::Options& options, const core::JobSettings& job, c
     const Verbosity verbosity = options.json ? Verbosity::ProblemsOnly
                                 : options.quiet ? Verbosity::Quiet
                                                 : Verbosity::Normal;
-    cli::Progress progress(documents, stderr, ::isatty(::fileno(stderr)) == 1, verbosity);
+    cli::Progress progress(documents, stderr, cli::platform::isTerminal(stderr), verbosity);
     cli::JsonLines json(documents, stdout);
     cli::runBatch(
         documents, job, options.jobs,

@@ -1,18 +1,13 @@
 #include "filelist/PathHelpers.h"
 
 #include "filelist/Wildcard.h"
+#include "filelist/platform/FileProbe.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace filelist {
 
@@ -23,27 +18,6 @@ namespace {
 constexpr qsizetype kRootPrefixLength = 2;
 #else
 constexpr qsizetype kRootPrefixLength = 1;
-#endif
-
-#ifdef Q_OS_LINUX
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 #endif
 
 char16_t asciiFolded(char16_t c)
@@ -130,15 +104,7 @@ bool CanOpenFile(const QString& path)
     if (path.isEmpty()) {
         return false;
     }
-#ifdef Q_OS_LINUX
-    // O_PATH opens without asking for read or write access, like an attribute-only open.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC));
-    struct stat status {};
-    return file.isOpen() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
-#else
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
-#endif
+    return platform::isOpenableRegularFile(path);
 }
 
 bool isHiddenName(const QString& name)

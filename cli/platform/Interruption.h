@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+// How the command line learns that it is asked to stop. Each platform has its own
+// implementation file beside this one (InterruptionPosix.cpp).
 namespace cli {
 
 // Takes SIGINT, SIGTERM and SIGHUP on a thread of its own. The first one ends the offices

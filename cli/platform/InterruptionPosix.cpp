@@ -1,4 +1,4 @@
-#include "cli/Interruption.h"
+#include "cli/platform/Interruption.h"
 
 #include "job/BackEnds.h"
 

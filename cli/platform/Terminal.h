@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+
+// What the command line asks the operating system about its output. Each platform has
+// its own implementation file beside this one (TerminalPosix.cpp).
+namespace cli::platform {
+
+// True when `stream` goes to a terminal a person watches (where a progress bar helps).
+bool isTerminal(std::FILE* stream);
+
+} // namespace cli::platform
