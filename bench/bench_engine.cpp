@@ -3,9 +3,9 @@
 // serialize the XML parts, write every entry), over generated documents and the corpus.
 // The ratio of the two shows how close the engine comes to just rewriting the file.
 
-#include "engine/docx/NativeAutomation.h"
-#include "engine/docx/Package.h"
-#include "engine/docx/ZipHandles.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/package/Package.h"
+#include "engine/docx/package/ZipHandles.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

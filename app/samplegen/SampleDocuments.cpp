@@ -1,6 +1,6 @@
 #include "SampleDocuments.h"
 
-#include "engine/docx/NewPackage.h"
+#include "engine/docx/newpackage/NewPackage.h"
 
 namespace samples {
 
@@ -74,11 +74,11 @@ std::string textBoxParagraph(const std::string& inside)
 std::string styles()
 {
     return R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Times New Roman")"
-                          R"( w:hAnsi="Times New Roman" w:cs="Times New Roman"/><w:sz w:val="22"/>)"
-                          R"(<w:szCs w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
-                          R"(<w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)"
-                          R"(</w:docDefaults><w:style w:type="paragraph" w:default="1" w:styleId="Normal">)"
-                          R"(<w:name w:val="Normal"/></w:style>)";
+           R"( w:hAnsi="Times New Roman" w:cs="Times New Roman"/><w:sz w:val="22"/>)"
+           R"(<w:szCs w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>)"
+           R"(<w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)"
+           R"(</w:docDefaults><w:style w:type="paragraph" w:default="1" w:styleId="Normal">)"
+           R"(<w:name w:val="Normal"/></w:style>)";
 }
 
 SampleDocument package(const std::string& fileName, const std::string& title, const std::string& body,

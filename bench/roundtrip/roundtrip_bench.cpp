@@ -12,8 +12,8 @@
 #include "core/Dialogs.h"
 #include "core/JobSettings.h"
 #include "engine/ChangeFont.h"
-#include "engine/docx/NativeAutomation.h"
-#include "engine/docx/Package.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/package/Package.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/backends/BackEndPicker.h"
 
-#include "engine/docx/FileKind.h"
+#include "engine/docx/package/FileKind.h"
 
 #include <fstream>
 #include <iterator>

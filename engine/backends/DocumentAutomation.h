@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/backends/BackEndPicker.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 #include "engine/office/OfficeOptions.h"
 #include "engine/word/WordApi.h"
 

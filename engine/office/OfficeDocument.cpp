@@ -1,7 +1,7 @@
 #include "engine/office/OfficeDocument.h"
 
-#include "engine/docx/FileReplace.h"
-#include "engine/docx/PosixFile.h"
+#include "engine/shared/FileReplace.h"
+#include "engine/shared/platform/PosixFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -320,7 +320,7 @@ void OfficeDocument::saveAs(const std::string& path)
                 m_application.call([&] {
                     const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
                     storable->storeToURL(fileUrl(temporary), properties({property("FilterName", Any(m_filter)),
-                                                                          property("Overwrite", Any(true))}));
+                                                                         property("Overwrite", Any(true))}));
                 });
             } catch (const word::Error& error) {
                 return docx::Status::failure(error.what());

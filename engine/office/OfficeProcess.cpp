@@ -1,6 +1,6 @@
 #include "engine/office/OfficeProcess.h"
 
-#include "engine/docx/PosixFile.h"
+#include "engine/shared/platform/PosixFile.h"
 #include "engine/word/WordApi.h"
 
 #include <atomic>
@@ -178,9 +178,12 @@ void OfficeProcess::startReaper()
         return; // the office works without; only a killed program would leave it behind
     }
     std::vector<std::string> arguments = {
-        "/bin/sh", "-c",
+        "/bin/sh",
+        "-c",
         "read _; kill -s KILL -- \"-$1\" 2>/dev/null; rm -rf -- \"$2\"; shift 2; rm -f -- \"$@\"",
-        "marrowby-office-reaper", std::to_string(m_pid), m_profile};
+        "marrowby-office-reaper",
+        std::to_string(m_pid),
+        m_profile};
     for (const std::string& socket : pipeSocketPaths(m_pipeName, "file://" + m_profile)) {
         arguments.push_back(socket);
     }

@@ -1,6 +1,6 @@
 #include "engine/office/TextPortions.h"
 
-#include "engine/docx/FontSlots.h"
+#include "engine/shared/FontSlots.h"
 
 #include <cmath>
 #include <com/sun/star/awt/CharSet.hpp>
@@ -33,7 +33,8 @@ Sequence<OUString> names(std::initializer_list<const char*> items)
 // Sorted by name, as reading or writing several properties at once expects.
 const Sequence<OUString>& characterNames()
 {
-    static const Sequence<OUString> list = names({"CharFontCharSet", "CharFontName", "CharHeight", "CharHeightComplex"});
+    static const Sequence<OUString> list =
+        names({"CharFontCharSet", "CharFontName", "CharHeight", "CharHeightComplex"});
     return list;
 }
 const Sequence<OUString>& portionNames()
@@ -222,8 +223,8 @@ void TextPortions::addParagraph(const Any& paragraph, const Reference<XEnumerati
 
 void TextPortions::add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character)
 {
-    m_portions.push_back({properties, character.fontName, isSymbolFont(character.charSet, character.fontName),
-                          character});
+    m_portions.push_back(
+        {properties, character.fontName, isSymbolFont(character.charSet, character.fontName), character});
 }
 
 void TextPortions::apply(const FontChange& change)

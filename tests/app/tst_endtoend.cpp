@@ -1,5 +1,5 @@
-#include "FormControls.h"
 #include "DocxFixture.h"
+#include "FormControls.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
 #include "app/Form1.h"
@@ -7,7 +7,7 @@
 #include "app/ProgressBar.h"
 #include "app/QtDialogs.h"
 #include "core/Settings.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,8 +155,10 @@ void TestEndToEnd::toChosenFolder_sevenDocuments_fixedFontSizeAndColour()
     // The job, set as a user sets it.
     m_dialogs.queueFiles(sources);
     control<QPushButton>(*form, "PushButton3")->click();
-    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(), "Courier New");
-    typeInto(control<app::PickComboBox>(*form, "Combo2"), control<app::PickComboBox>(*form, "Combo2")->lineEdit(), "14");
+    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(),
+             "Courier New");
+    typeInto(control<app::PickComboBox>(*form, "Combo2"), control<app::PickComboBox>(*form, "Combo2")->lineEdit(),
+             "14");
     m_dialogs.queueColor(0x0000FF); // red, laid out 0x00BBGGRR
     control<QPushButton>(*form, "PushButton2")->click();
     m_dialogs.queueFolder(path("out"));
@@ -209,12 +211,13 @@ void TestEndToEnd::besideOriginal_sizeConditions_replaceTheSources()
 
     m_dialogs.queueFiles(sources);
     control<QPushButton>(*form, "PushButton3")->click();
-    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(), "Courier New");
+    typeInto(control<app::PickComboBox>(*form, "Combo1"), control<app::PickComboBox>(*form, "Combo1")->lineEdit(),
+             "Courier New");
     control<QRadioButton>(*form, "Option2")->click();
     m_dialogs.queueInput("11");
     m_dialogs.queueInput("16");
     control<QPushButton>(*form, "PushButton4")->click();
-    control<QCheckBox>(*form, "Check3")->click();    // not the footer
+    control<QCheckBox>(*form, "Check3")->click(); // not the footer
     control<QCheckBox>(*form, "Check6")->click(); // not the colour
     control<QRadioButton>(*form, "Option4")->click();
     m_dialogs.clear();

@@ -1,7 +1,7 @@
 #include "PackageFixture.h"
 
-#include "engine/docx/NewPackage.h"
-#include "engine/docx/ZipHandles.h"
+#include "engine/docx/newpackage/NewPackage.h"
+#include "engine/docx/package/ZipHandles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // seek rules, and what is left once the instance has quit.
 
 #include "PackageFixture.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // description; broken files fail clearly and stay untouched.
 
 #include "PackageFixture.h"
-#include "engine/docx/DocxDocument.h"
-#include "engine/docx/FontSlots.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/document/DocxDocument.h"
+#include "engine/shared/FontSlots.h"
 
 #include <QCryptographicHash>
 #include <QDir>

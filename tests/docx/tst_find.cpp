@@ -2,8 +2,8 @@
 // main story and in a text box written twice.
 
 #include "PackageFixture.h"
-#include "engine/docx/DocxDocument.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/document/DocxDocument.h"
 
 #include <QMap>
 #include <QTemporaryDir>

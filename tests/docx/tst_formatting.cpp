@@ -2,9 +2,9 @@
 // exact XML the change leaves (so unasked-for changes show too).
 
 #include "PackageFixture.h"
-#include "engine/docx/DocxDocument.h"
-#include "engine/docx/NativeApplication.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeApplication.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/document/DocxDocument.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,7 +296,8 @@ void TestFormatting::prefixesAndEncodings_data()
                arialFonts("", "w1:") + "</pPr><r>" + arialFonts("", "w1:") +
                "<t>a</t></r></p></v:x></w:body></w:document>";
     QTest::newRow("a prefix XML does not allow binds nothing: the result stays readable")
-        << "<w:document xmlns:-=\"" + transitional + "\"><w:body><w:p><w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>"
+        << "<w:document xmlns:-=\"" + transitional +
+               "\"><w:body><w:p><w:r><w:t>a</w:t></w:r></w:p></w:body></w:document>"
         << "<w:document xmlns:-=\"" + transitional + "\" xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" +
                arialFonts("w:", "w:") + "</w:pPr><w:r>" + arialFonts("w:", "w:") +
                "<w:t>a</w:t></w:r></w:p></w:body></w:document>";

@@ -2,8 +2,8 @@
 // saving: raw copies, entry order, saving over the source, and saves that cannot finish.
 
 #include "PackageFixture.h"
-#include "engine/docx/DocxDocument.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
+#include "engine/docx/document/DocxDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -517,7 +517,8 @@ void TestPackage::save_refusesAnEntryLargerThanThePackage()
     std::vector<char> saved;
     const docx::Status status = document.saveToMemory(saved);
     QVERIFY(!status);
-    QVERIFY2(status.description().find("part word/media/image1.png cannot be copied (its stored size exceeds the package)") !=
+    QVERIFY2(status.description().find(
+                 "part word/media/image1.png cannot be copied (its stored size exceeds the package)") !=
                  std::string::npos,
              status.description().c_str());
 }

@@ -3,8 +3,8 @@
 // both ways compared on fixtures and on the corpus.
 
 #include "PackageFixture.h"
-#include "engine/docx/BodyText.h"
-#include "engine/docx/DocxDocument.h"
+#include "engine/docx/document/DocxDocument.h"
+#include "engine/docx/xml/BodyText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,13 +17,12 @@ namespace {
 constexpr std::size_t alwaysStream = 0;
 constexpr std::size_t neverStream = std::numeric_limits<std::size_t>::max();
 
-const QString styles =
-    "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
-    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
-    "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
-    "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
-    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
-    "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
+const QString styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                       "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
+                       "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
+                       "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
+                       "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
+                       "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
 
 using fixture::paragraph;
 using fixture::run;
@@ -158,21 +157,29 @@ void TestStreamedBody::findBodyContent_data()
     QTest::addColumn<QString>("content"); // "-" for none
 
     const QString root = "<?xml version=\"1.0\"?>\n<w:document xmlns:w=\"u\">";
-    QTest::newRow("plain") << root + "<w:body><w:p/></w:body></w:document>" << "<w:p/>";
+    QTest::newRow("plain") << root + "<w:body><w:p/></w:body></w:document>"
+                           << "<w:p/>";
     QTest::newRow("other prefix, other children first")
-        << "<x:document><x:background x:a=\"1\"/><x:body>A<x:p>b</x:p></x:body></x:document>" << "A<x:p>b</x:p>";
+        << "<x:document><x:background x:a=\"1\"/><x:body>A<x:p>b</x:p></x:body></x:document>"
+        << "A<x:p>b</x:p>";
     QTest::newRow("markup that looks like the end of the body")
         << root + "<w:body><!-- </w:body> --><?pi </w:body>?><w:t a=\"x>y\" b='</w:body>'><![CDATA[</w:body>]]></w:t>"
                   "</w:body></w:document>"
         << "<!-- </w:body> --><?pi </w:body>?><w:t a=\"x>y\" b='</w:body>'><![CDATA[</w:body>]]></w:t>";
     QTest::newRow("a body nested deeper is not the body")
-        << "<w:document><w:x><w:body>no</w:body></w:x><w:body>yes</w:body></w:document>" << "yes";
-    QTest::newRow("empty body element") << "<w:document><w:body/></w:document>" << "-";
-    QTest::newRow("no body") << "<w:document><w:p/></w:document>" << "-";
+        << "<w:document><w:x><w:body>no</w:body></w:x><w:body>yes</w:body></w:document>"
+        << "yes";
+    QTest::newRow("empty body element") << "<w:document><w:body/></w:document>"
+                                        << "-";
+    QTest::newRow("no body") << "<w:document><w:p/></w:document>"
+                             << "-";
     QTest::newRow("document type: left to the parser")
-        << "<!DOCTYPE d [<!ENTITY e \"x\">]><w:document><w:body>&e;</w:body></w:document>" << "-";
-    QTest::newRow("unterminated comment") << "<w:document><w:body><!-- </w:body></w:document>" << "-";
-    QTest::newRow("unterminated tag") << "<w:document><w:body><w:p a=\"></w:body></w:document>" << "-";
+        << "<!DOCTYPE d [<!ENTITY e \"x\">]><w:document><w:body>&e;</w:body></w:document>"
+        << "-";
+    QTest::newRow("unterminated comment") << "<w:document><w:body><!-- </w:body></w:document>"
+                                          << "-";
+    QTest::newRow("unterminated tag") << "<w:document><w:body><w:p a=\"></w:body></w:document>"
+                                      << "-";
 }
 
 void TestStreamedBody::findBodyContent()
@@ -220,23 +227,26 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
     QTest::newRow("size conditions in order, table conditions")
         << ordinary + finalSection << Edit(sizeConditions) << true;
     QTest::newRow("markup between and inside the pieces")
-        << "<!-- <w:p> --><?keep this?>" + ordinary +
-               "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" + finalSection
+        << "<!-- <w:p> --><?keep this?>" + ordinary + "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" +
+               finalSection
         << Edit(fixedChange) << true;
     QTest::newRow("drawings declaring their own namespaces")
         << ordinary +
                "<w:p><w:r><w:drawing><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-               "<a:graphicData/></a:graphic></w:drawing></w:r></w:p>" + finalSection
+               "<a:graphicData/></a:graphic></w:drawing></w:r></w:p>" +
+               finalSection
         << Edit(fixedChange) << true;
     QTest::newRow("a piece binding WordprocessingML anew: the whole tree")
         << ordinary +
                "<x:p xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:r><x:t>x</x:t>"
-               "</x:r></x:p>" + finalSection
+               "</x:r></x:p>" +
+               finalSection
         << Edit(fixedChange) << false;
     QTest::newRow("floating pictures without text: counted piece by piece")
         << ordinary +
                "<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic/></a:graphicData></a:graphic>"
-               "</wp:anchor></w:drawing></w:r></w:p>" + finalSection
+               "</wp:anchor></w:drawing></w:r></w:p>" +
+               finalSection
         << Edit(framesAndTextBoxes) << true;
     QTest::newRow("frames and text boxes parse the body whole, after the change")
         << ordinary + "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr>" + run("framed") + "</w:p>" +

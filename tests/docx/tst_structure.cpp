@@ -1,7 +1,7 @@
 // Frames and their removal, and document protection.
 
 #include "PackageFixture.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 
 #include <QTemporaryDir>
 #include <QTest>

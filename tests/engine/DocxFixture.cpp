@@ -1,7 +1,7 @@
 #include "DocxFixture.h"
 
-#include "engine/docx/NewPackage.h"
-#include "engine/docx/ZipHandles.h"
+#include "engine/docx/newpackage/NewPackage.h"
+#include "engine/docx/package/ZipHandles.h"
 
 #include <QTest>
 #include <pugixml.hpp>
@@ -41,7 +41,8 @@ bool DocxFixture::write(const QString& path, QString* error) const
 {
     namespace newpackage = docx::newpackage;
     newpackage::Document document;
-    document.styles = R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="20"/></w:rPr></w:rPrDefault></w:docDefaults>)";
+    document.styles =
+        R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="20"/></w:rPr></w:rPrDefault></w:docDefaults>)";
     document.settings = settings.toStdString();
     if (!header.isEmpty()) {
         document.headers.push_back(header.toStdString());

@@ -2,7 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "core/JobSettings.h"
 #include "engine/ChangeFont.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 
 #include <QFile>
 #include <QLocale>

@@ -5,7 +5,7 @@
 // twice, with the main part's body as one tree and read piece by piece: both must fail
 // alike or save the same bytes.
 
-#include "engine/docx/DocxDocument.h"
+#include "engine/docx/document/DocxDocument.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "HostileZip.h"
 #include "PackageFixture.h"
-#include "engine/docx/NativeAutomation.h"
+#include "engine/docx/automation/NativeAutomation.h"
 
 #include <QDir>
 #include <QFile>

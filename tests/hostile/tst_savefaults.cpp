@@ -3,7 +3,7 @@
 
 #include "CliRun.h"
 #include "PackageFixture.h"
-#include "engine/docx/DocxDocument.h"
+#include "engine/docx/document/DocxDocument.h"
 
 #include <QDir>
 #include <QFile>

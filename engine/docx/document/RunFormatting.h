@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/shared/FontSlots.h"
+#include "engine/shared/Names.h"
+
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+namespace docx {
+
+// The direct formatting a font change sets; unset members stay as they are.
+struct FontChange {
+    std::optional<std::string> name;
+    std::optional<int> halfPoints;
+    std::optional<std::string> color; // RRGGBB
+
+    bool empty() const { return !name && !halfPoints && !color; }
+};
+
+// The w:rPr of a run, or of a paragraph's mark (w:pPr/w:rPr); created in its schema
+// position when asked to.
+pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create);
+pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& names, bool create);
+
+// Sets the change on a w:rPr. A font name goes to the Latin slots (ascii, hAnsi) and to
+// cs unless the text is complex script; East Asian text keeps its own face. Theme
+// fonts and colours of the slots set go, since they would win over the explicit values;
+// new children go where the schema puts them.
+void applyFontChange(pugi::xml_node runProperties, const FontChange& change, const Names& names, FontSlots slots = {});
+
+} // namespace docx

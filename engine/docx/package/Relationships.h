@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/docx/xml/XmlPart.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docx {
+
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target;
+    bool external = false;
+
+    // Relationship types differ between transitional and Strict only before the last '/'.
+    bool hasType(std::string_view lastSegment) const;
+};
+
+std::vector<Relationship> readRelationships(const XmlPart& part);
+
+// "word/document.xml" has its relationships in "word/_rels/document.xml.rels".
+std::string relationshipsPartName(std::string_view partName);
+
+// The package part a relationship of sourcePart points to ("" for the package itself),
+// without a leading '/'; nothing when the target leaves the package. Only names are
+// computed here: no target ever reaches the file system.
+std::optional<std::string> resolveTarget(std::string_view sourcePart, std::string_view target);
+
+// The content type [Content_Types].xml gives a part, or empty.
+std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName);
+
+} // namespace docx

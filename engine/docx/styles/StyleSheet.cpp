@@ -1,0 +1,200 @@
+#include "engine/docx/styles/StyleSheet.h"
+
+#include "engine/shared/ValueText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace docx {
+
+namespace {
+
+constexpr int maxBasedOnDepth = 64;
+
+double pointsPerUnit(std::string_view unit)
+{
+    if (unit == "pt") {
+        return 1.0;
+    }
+    if (unit == "pc" || unit == "pi") {
+        return 12.0;
+    }
+    if (unit == "in") {
+        return 72.0;
+    }
+    if (unit == "cm") {
+        return 72.0 / 2.54;
+    }
+    if (unit == "mm") {
+        return 72.0 / 25.4;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+std::optional<int> parseHalfPoints(std::string_view value)
+{
+    int halfPoints = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), halfPoints);
+    if (error == std::errc() && end == value.data() + value.size()) {
+        return halfPoints;
+    }
+    if (value.size() < 3) {
+        return std::nullopt;
+    }
+    const double perUnit = pointsPerUnit(value.substr(value.size() - 2));
+    const std::string_view number = value.substr(0, value.size() - 2);
+    // from_chars, unlike strtod, ignores the locale: "10.5pt" stays 10.5 where "," is the separator.
+    double amount = 0.0;
+    const auto [numberEnd, numberError] = std::from_chars(number.data(), number.data() + number.size(), amount);
+    if (perUnit == 0.0 || numberError != std::errc() || numberEnd != number.data() + number.size() ||
+        !std::isfinite(amount) || std::abs(amount * perUnit) > 100000.0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(amount * perUnit * 2.0));
+}
+
+StyleSheet::StyleSheet(const XmlPart* styles)
+{
+    if (!styles) {
+        return;
+    }
+    m_names = Names(styles->root());
+    const pugi::xml_node root = styles->root();
+    if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
+        m_documentDefault = sizeIn(m_names.child(m_names.child(defaults, "rPrDefault"), "rPr"), m_names);
+    }
+    for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
+        if (!m_names.is(style, Ns::W, "style")) {
+            continue;
+        }
+        const std::string id = m_names.attribute(style, "styleId").value();
+        m_styles.emplace(id, style);
+        if (!isOn(m_names.attribute(style, "default").value())) {
+            continue;
+        }
+        const std::string_view type = m_names.attribute(style, "type").value();
+        const int slot = type == "paragraph"   ? Paragraph
+                         : type == "character" ? Character
+                         : type == "table"     ? Table
+                                               : -1;
+        if (slot >= 0 && m_defaultStyles[slot].empty()) {
+            m_defaultStyles[slot] = id;
+        }
+    }
+}
+
+std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
+{
+    const pugi::xml_node size = names.child(rPr, "sz");
+    if (!size) {
+        return std::nullopt;
+    }
+    return parseHalfPoints(names.attribute(size, "val").value());
+}
+
+std::optional<int> StyleSheet::chainSize(const std::string& styleId)
+{
+    if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
+        return cached->second;
+    }
+    const std::optional<int> size =
+        firstInChain(styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); });
+    m_chainSizes.emplace(styleId, size);
+    return size;
+}
+
+// The first size sizeOf finds along the style's basedOn chain. basedOn may loop in a
+// damaged file; a bounded walk settles it.
+template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf) const
+{
+    for (int depth = 0; depth < maxBasedOnDepth && !id.empty(); ++depth) {
+        const auto style = m_styles.find(id);
+        if (style == m_styles.end()) {
+            break;
+        }
+        if (const std::optional<int> size = sizeOf(style->second)) {
+            return size;
+        }
+        id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
+    }
+    return std::nullopt;
+}
+
+// A style the document lacks counts as none: the type's default style applies.
+std::string StyleSheet::styleOrDefault(std::string_view styleId, StyleType type) const
+{
+    std::string id(styleId);
+    return m_styles.count(id) != 0 ? id : m_defaultStyles[type];
+}
+
+std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
+{
+    const std::string id = styleOrDefault(styleId, type);
+    return id.empty() ? std::nullopt : chainSize(id);
+}
+
+// The size of the strongest conditional formatting (w:tblStylePr) of the table style
+// that applies to the cell, found along the basedOn chain, else the style's own.
+std::optional<int> StyleSheet::tableStyleSize(std::string_view styleId, const TableCellPlace& place)
+{
+    const std::string id = styleOrDefault(styleId, Table);
+    if (id.empty()) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> conditions = conditionsOf(place, bandSizes(id));
+    for (auto condition = conditions.rbegin(); condition != conditions.rend(); ++condition) {
+        const auto conditionalSize = [&](pugi::xml_node style) -> std::optional<int> {
+            for (pugi::xml_node part = style.first_child(); part; part = part.next_sibling()) {
+                if (m_names.is(part, Ns::W, "tblStylePr") && *condition == m_names.attribute(part, "type").value()) {
+                    return sizeIn(m_names.child(part, "rPr"), m_names);
+                }
+            }
+            return std::nullopt;
+        };
+        if (const std::optional<int> size = firstInChain(id, conditionalSize)) {
+            return size;
+        }
+    }
+    return chainSize(id);
+}
+
+// Rows and columns per band (w:tblStyleRowBandSize, w:tblStyleColBandSize), 1 unless set.
+std::pair<int, int> StyleSheet::bandSizes(const std::string& styleId) const
+{
+    const auto style = m_styles.find(styleId);
+    const pugi::xml_node properties =
+        style == m_styles.end() ? pugi::xml_node() : m_names.child(style->second, "tblPr");
+    const auto sizeOf = [&](std::string_view local) {
+        const int size = m_names.attribute(m_names.child(properties, local), "val").as_int(1);
+        return size > 0 ? size : 1;
+    };
+    return {sizeOf("tblStyleRowBandSize"), sizeOf("tblStyleColBandSize")};
+}
+
+int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
+                                    const Names& names)
+{
+    if (const auto direct = sizeIn(runProperties, names)) {
+        return *direct;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    if (const auto size = styleOrDefaultSize(characterStyle, Character)) {
+        return *size;
+    }
+    const pugi::xml_node paragraphProperties = names.child(paragraph, "pPr");
+    const char* paragraphStyle = names.attribute(names.child(paragraphProperties, "pStyle"), "val").value();
+    if (const auto size = styleOrDefaultSize(paragraphStyle, Paragraph)) {
+        return *size;
+    }
+    if (table) {
+        const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
+        if (const auto size = tableStyleSize(tableStyle, m_tablePlaces.placeOf(paragraph, table, names))) {
+            return *size;
+        }
+    }
+    return m_documentDefault.value_or(defaultHalfPoints);
+}
+
+} // namespace docx

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/docx/styles/TableLook.h"
+#include "engine/docx/xml/XmlPart.h"
+#include "engine/shared/Names.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace docx {
+
+// A w:sz value in half-points: a whole number, or in Strict a measure such as "10.5pt".
+std::optional<int> parseHalfPoints(std::string_view value);
+
+// Resolves the font size text gets from styles.xml: document defaults, table style (with
+// its conditional formatting for the cell), paragraph style and character style, each
+// following its basedOn chain.
+class StyleSheet {
+public:
+    StyleSheet() = default;
+    explicit StyleSheet(const XmlPart* styles);
+
+    // The size of text in a run (or paragraph mark) with these direct properties (may
+    // be null), in this paragraph and in this table (null when outside tables). Direct
+    // properties belong to a part whose prefixes differ from styles.xml, hence names.
+    int effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
+                            const Names& names);
+
+    static constexpr int defaultHalfPoints = 20;
+
+private:
+    enum StyleType { Paragraph, Character, Table, TypeCount };
+
+    std::optional<int> chainSize(const std::string& styleId);
+    template <class SizeOf> std::optional<int> firstInChain(std::string id, SizeOf sizeOf) const;
+    std::string styleOrDefault(std::string_view styleId, StyleType type) const;
+    std::optional<int> styleOrDefaultSize(std::string_view styleId, StyleType type);
+    std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
+    std::pair<int, int> bandSizes(const std::string& styleId) const;
+    std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
+
+    Names m_names;
+    std::unordered_map<std::string, pugi::xml_node> m_styles;
+    std::unordered_map<std::string, std::optional<int>> m_chainSizes;
+    std::string m_defaultStyles[TypeCount];
+    std::optional<int> m_documentDefault;
+    TablePlaces m_tablePlaces;
+};
+
+} // namespace docx

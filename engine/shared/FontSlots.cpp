@@ -1,0 +1,103 @@
+#include "engine/shared/FontSlots.h"
+
+#include "engine/shared/ValueText.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace docx {
+
+namespace {
+
+constexpr std::string_view knownSymbolFonts[] = {"symbol",   "wingdings", "wingdings 2", "wingdings 3",
+                                                 "webdings", "marlett",   "mt extra"};
+
+// The font table's w:charset value for SYMBOL_CHARSET.
+constexpr std::string_view symbolCharacterSet = "02";
+
+char lowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compared as the word processor compares font names, and without a lower-case copy:
+// this runs for every run that gets a new name.
+bool sameNameBlindToCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerCase(x) == lowerCase(y); });
+}
+
+// Hebrew to the end of the Arabic extensions, the Indic scripts, Thai, Lao, Tibetan,
+// Myanmar and Khmer, and the Hebrew and Arabic presentation forms.
+bool isComplexScriptCodePoint(std::uint32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0x0900 && c <= 0x0EFF) || (c >= 0x0F00 && c <= 0x0FFF) ||
+           (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// Decodes just enough UTF-8 to find those code points; malformed bytes are skipped.
+bool hasComplexScriptText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length > 1 && i + length <= text.size()) {
+            std::uint32_t c = lead & (0xFF >> (length + 1));
+            for (int k = 1; k < length; ++k) {
+                c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+            if (isComplexScriptCodePoint(c)) {
+                return true;
+            }
+        }
+        i += length;
+    }
+    return false;
+}
+
+} // namespace
+
+SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
+{
+    for (pugi::xml_node font = fontTableRoot.first_child(); font; font = font.next_sibling()) {
+        if (names.is(font, Ns::W, "font") &&
+            names.attribute(names.child(font, "charset"), "val").value() == symbolCharacterSet) {
+            m_declared.insert(names.attribute(font, "name").value());
+        }
+    }
+}
+
+bool isUsualSymbolFont(std::string_view fontName)
+{
+    return std::any_of(std::begin(knownSymbolFonts), std::end(knownSymbolFonts),
+                       [&](std::string_view known) { return sameNameBlindToCase(known, fontName); });
+}
+
+bool SymbolFonts::CaseBlindLess::operator()(std::string_view a, std::string_view b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lowerCase(x) < lowerCase(y); });
+}
+
+bool SymbolFonts::contains(std::string_view fontName) const
+{
+    return !fontName.empty() && (isUsualSymbolFont(fontName) || m_declared.find(fontName) != m_declared.end());
+}
+
+bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)
+{
+    if (isToggleOn(names.child(runProperties, "rtl"), names) || isToggleOn(names.child(runProperties, "cs"), names)) {
+        return true;
+    }
+    for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
+        const std::string_view local = names.local(child, Ns::W);
+        if ((local == "t" || local == "delText") && hasComplexScriptText(child.text().get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace docx
