@@ -78,12 +78,14 @@ DocumentResult skipped(const Document& document)
 }
 
 DocumentResult changed(word::Automation& backEnds, const core::JobSettings& settings, const Document& document,
-                       job::EngineChoice engine, job::RunTargets& targets)
+                       const RunOptions& options, job::RunTargets& targets)
 {
     QElapsedTimer clock;
     clock.start();
     DocumentResult result;
-    result.backEnd = job::backEndName(document.source, engine);
+    if (options.nameBackEnds) {
+        result.backEnd = job::backEndName(document.source, options.engine);
+    }
     // Nobody answers: the protection notice is kept, a question is answered No.
     UnattendedDialogs dialogs;
     core::FailureRecorder failures;
@@ -135,16 +137,16 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     return groups;
 }
 
-void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
+void runBatch(const QList<Document>& documents, const core::JobSettings& settings, const RunOptions& options,
               const std::function<void(int index, const DocumentResult& result)>& finished,
-              job::EngineChoice engine, const std::atomic<bool>& stop)
+              const std::atomic<bool>& stop)
 {
     const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
     job::RunTargets targets;
     Completions completions;
     auto work = [&] {
-        const std::unique_ptr<word::Automation> backEnds = job::makeBackEnds(engine);
+        const std::unique_ptr<word::Automation> backEnds = job::makeBackEnds(options.engine);
         for (qsizetype g = nextGroup++; g < groups.size() && !stop; g = nextGroup++) {
             for (const int index : groups[g]) {
                 if (stop) {
@@ -152,14 +154,14 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& setting
                 }
                 const Document& document = documents[index];
                 completions.push(std::pair(index, document.skipReason.isEmpty()
-                                                      ? changed(*backEnds, settings, document, engine, targets)
+                                                      ? changed(*backEnds, settings, document, options, targets)
                                                       : skipped(document)));
             }
         }
         backEnds->endRun();
         completions.push(std::nullopt);
     };
-    const qsizetype threadCount = std::clamp<qsizetype>(workers, 1, std::max<qsizetype>(groups.size(), 1));
+    const qsizetype threadCount = std::clamp<qsizetype>(options.workers, 1, std::max<qsizetype>(groups.size(), 1));
     std::vector<std::jthread> threads;
     for (qsizetype t = 0; t < threadCount; ++t) {
         threads.emplace_back(work);

@@ -15,7 +15,7 @@ namespace cli {
 // One finished document of the run.
 struct DocumentResult {
     job::DocumentOutcome outcome;
-    QString backEnd; // "native", "office" or "refused"; empty for a skipped path
+    QString backEnd; // "native", "office" or "refused" when asked for; empty for a skipped path
     qint64 milliseconds = 0;
 };
 
@@ -27,13 +27,19 @@ struct DocumentResult {
 // run does not depend on how many run at once.
 QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings);
 
+struct RunOptions {
+    int workers = 1;
+    job::EngineChoice engine = job::EngineChoice::Auto;
+    bool nameBackEnds = false; // fill DocumentResult::backEnd (one more look at each file)
+};
+
 // Runs the documents with `workers` threads, each with back ends of its own (and so an
 // office of its own, when documents need one), through the job both front ends share.
 // `finished` is called on the calling thread once per document as it completes. Once
 // `stop` is set no further document starts; the call returns when the documents under
 // way have finished.
-void runBatch(const QList<Document>& documents, const core::JobSettings& settings, int workers,
+void runBatch(const QList<Document>& documents, const core::JobSettings& settings, const RunOptions& options,
               const std::function<void(int index, const DocumentResult& result)>& finished,
-              job::EngineChoice engine, const std::atomic<bool>& stop);
+              const std::atomic<bool>& stop);
 
 } // namespace cli

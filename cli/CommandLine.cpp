@@ -56,8 +56,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
 
     auto* given = app.add_option("PATH", paths, "Documents, and folders to search for documents")->type_name("");
     std::string filesFrom;
-    auto* listFile = app.add_option("--files-from", filesFrom, "Read more paths from FILE, one a line (- for standard input)")
-                         ->type_name("FILE");
+    auto* listFile =
+        app.add_option("--files-from", filesFrom, "Read more paths from FILE, one a line (- for standard input)")
+            ->type_name("FILE");
     app.add_flag("--null,-0", options.nullSeparated, "Paths in --files-from end with NUL, as find -print0 writes them");
     app.add_option("--ext", extension, "Extension searched for in folders; * for all files")
         ->default_str("doc")

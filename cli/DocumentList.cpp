@@ -82,7 +82,7 @@ std::optional<QStringList> readPathList(const QString& file, bool nullSeparated)
 {
     QFile list;
     const bool opened = file == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
-                                                    : (list.setFileName(file), list.open(QIODevice::ReadOnly));
+                                                   : (list.setFileName(file), list.open(QIODevice::ReadOnly));
     if (!opened) {
         return std::nullopt;
     }

@@ -144,7 +144,8 @@ void Progress::finish(int interruptedBy)
                   .arg(m_documents.size())
                   .arg(seconds(), 0, 'f', 2));
     } else {
-        print(QStringLiteral("%1 (%2 documents in %3 s)").arg(counts).arg(m_documents.size()).arg(seconds(), 0, 'f', 2));
+        print(
+            QStringLiteral("%1 (%2 documents in %3 s)").arg(counts).arg(m_documents.size()).arg(seconds(), 0, 'f', 2));
     }
     std::fflush(m_stream);
 }

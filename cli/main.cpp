@@ -123,20 +123,20 @@ bool stopForOpenDocuments(const QStringList& open, bool yes)
 int changeDocuments(const cli::Options& options, const core::JobSettings& job, const QList<cli::Document>& documents)
 {
     using Verbosity = cli::Progress::Verbosity;
-    const Verbosity verbosity = options.json ? Verbosity::ProblemsOnly
+    const Verbosity verbosity = options.json    ? Verbosity::ProblemsOnly
                                 : options.quiet ? Verbosity::Quiet
                                                 : Verbosity::Normal;
     cli::Progress progress(documents, stderr, cli::platform::isTerminal(stderr), verbosity);
     cli::JsonLines json(documents, stdout);
     cli::runBatch(
-        documents, job, options.jobs,
+        documents, job, {options.jobs, options.engine, options.json},
         [&](int index, const cli::DocumentResult& result) {
             progress.finished(index, result);
             if (options.json) {
                 json.finished(index, result);
             }
         },
-        options.engine, cli::stopRequested());
+        cli::stopRequested());
     const int signal = cli::interruptingSignal();
     progress.finish(signal);
     if (options.json) {
