@@ -145,7 +145,7 @@ core::JobSettings storedJobSettings(const core::Settings& settings, core::Failur
     return job;
 }
 
-bool applyOptions(const Options& options, core::JobSettings& job, QString* error)
+tl::expected<core::JobSettings, QString> applyOptions(const Options& options, core::JobSettings job)
 {
     // Sizes typed here are portable; a stored size the window wrote keeps its locale's.
     if (!options.fromSettings || options.fontSize || !options.rules.isEmpty()) {
@@ -156,8 +156,8 @@ bool applyOptions(const Options& options, core::JobSettings& job, QString* error
         job.changeFontSize = false;
         job.changeFontColor = false;
         if (!options.fontName && !options.fontSize && options.rules.isEmpty() && !options.color) {
-            *error = QStringLiteral("Nothing to change: give --font, --size, --rule or --color (or --from-settings)");
-            return false;
+            return tl::make_unexpected(
+                QStringLiteral("Nothing to change: give --font, --size, --rule or --color (or --from-settings)"));
         }
     }
     if (options.fontName) {
@@ -185,9 +185,9 @@ bool applyOptions(const Options& options, core::JobSettings& job, QString* error
     }
     // With no conditions the pass would open nothing and save nothing.
     if (job.sizeMode == core::SizeMode::Conditional && job.sizeConditions.isEmpty()) {
-        *error = QStringLiteral("The stored job changes sizes by conditions, which are not stored: give them with "
-                                "--rule, or give --size");
-        return false;
+        return tl::make_unexpected(
+            QStringLiteral("The stored job changes sizes by conditions, which are not stored: give them with "
+                           "--rule, or give --size"));
     }
     if (options.inPlace) {
         job.saveMode = core::SaveMode::BesideOriginal;
@@ -195,10 +195,9 @@ bool applyOptions(const Options& options, core::JobSettings& job, QString* error
         job.saveMode = core::SaveMode::ToChosenFolder;
         job.outputFolder = outputFolderText(*options.outputFolder);
     } else {
-        *error = QStringLiteral("Say where results go: --out DIR or --in-place");
-        return false;
+        return tl::make_unexpected(QStringLiteral("Say where results go: --out DIR or --in-place"));
     }
-    return true;
+    return job;
 }
 
 } // namespace cli

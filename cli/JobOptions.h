@@ -3,6 +3,7 @@
 #include "core/JobSettings.h"
 
 #include <QString>
+#include <tl/expected.hpp>
 
 namespace core {
 class FailureSink;
@@ -28,9 +29,9 @@ quint32 colorValue(const QString& color);
 // are never stored, so the result has none.
 core::JobSettings storedJobSettings(const core::Settings& settings, core::FailureSink& failures);
 
-// Puts the options into `job`: each option given switches its change on and sets its
-// value, and --out or --in-place says where results go. False, with *error set, for a
+// `job` with the options put in: each option given switches its change on and sets its
+// value, and --out or --in-place says where results go. The usage error instead for a
 // job that would change nothing or could not run.
-bool applyOptions(const Options& options, core::JobSettings& job, QString* error);
+tl::expected<core::JobSettings, QString> applyOptions(const Options& options, core::JobSettings job);
 
 } // namespace cli

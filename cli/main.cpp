@@ -46,11 +46,7 @@ tl::expected<core::JobSettings, QString> buildJob(const cli::Options& options)
             printLine(stderr, QStringLiteral("stored settings: ") + cli::failureLine(failure));
         }
     }
-    QString error;
-    if (!cli::applyOptions(options, job, &error)) {
-        return tl::make_unexpected(error);
-    }
-    return job;
+    return cli::applyOptions(options, job);
 }
 
 int listDocuments(const QList<cli::Document>& documents)
