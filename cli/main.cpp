@@ -100,10 +100,10 @@ tl::expected<QStringList, QString> givenPaths(const cli::Options& options)
 }
 
 // True when the run must not start: listed documents are open in another program and
-// --yes was not given. The documents are printed either way.
-bool stopForOpenDocuments(const QStringList& open, bool yes)
+// --yes was not given. The documents are printed, unless the run goes on quietly.
+bool stopForOpenDocuments(const QStringList& open, bool yes, bool quiet)
 {
-    if (open.isEmpty()) {
+    if (open.isEmpty() || (yes && quiet)) {
         return false;
     }
     printLine(stderr, QStringLiteral("Open in another program, which may keep them from being saved or later save "
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
                                          "to mean that, or another folder")
                               .arg(shownPath(list.documents, found.overwrittenSources.first())));
     }
-    if (stopForOpenDocuments(found.openElsewhere, options.yes)) {
+    if (stopForOpenDocuments(found.openElsewhere, options.yes, options.quiet)) {
         return cli::kDidNotRun;
     }
     if (cli::interruptingSignal() != 0) {
