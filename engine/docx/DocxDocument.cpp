@@ -522,10 +522,16 @@ Story DocxDocument::textBoxStory(const ShapeInfo& shape) const
 
 int DocxDocument::effectiveHalfPoints(const FormatTarget& target)
 {
+    TablePlaces places;
+    return effectiveHalfPoints(target, places);
+}
+
+int DocxDocument::effectiveHalfPoints(const FormatTarget& target, TablePlaces& places)
+{
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
-    return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names);
+    return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names, places);
 }
 
 void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
@@ -561,9 +567,12 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     }
     std::vector<FormatTarget> targets = collectFormatTargets(story);
     if (findHalfPoints) {
-        // Decide every match before changing anything.
-        std::erase_if(targets,
-                      [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
+        // Decide every match before changing anything. The tables' rows are remembered
+        // for this walk only: a streamed body's next piece reuses this tree's memory.
+        TablePlaces places;
+        std::erase_if(targets, [&](const FormatTarget& target) {
+            return effectiveHalfPoints(target, places) != *findHalfPoints;
+        });
     }
     for (const FormatTarget& target : targets) {
         // The slots decide only where a new name goes.

@@ -123,6 +123,7 @@ private:
     bool writeStreamedMainPart(std::string& out);
     std::vector<ShapeInfo> shapesOfStreamedBody() const;
     FontSlots fontSlotsOf(const FormatTarget& target) const;
+    int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;

@@ -174,7 +174,7 @@ std::pair<int, int> StyleSheet::bandSizes(const std::string& styleId) const
 }
 
 int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
-                                    const Names& names)
+                                    const Names& names, TablePlaces& places)
 {
     if (const auto direct = sizeIn(runProperties, names)) {
         return *direct;
@@ -190,7 +190,7 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
     }
     if (table) {
         const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
-        if (const auto size = tableStyleSize(tableStyle, m_tablePlaces.placeOf(paragraph, table, names))) {
+        if (const auto size = tableStyleSize(tableStyle, places.placeOf(paragraph, table, names))) {
             return *size;
         }
     }

@@ -26,8 +26,10 @@ public:
     // The size of text in a run (or paragraph mark) with these direct properties (may
     // be null), in this paragraph and in this table (null when outside tables). Direct
     // properties belong to a part whose prefixes differ from styles.xml, hence names.
+    // places remembers the tables of the tree being walked: it must not outlive that
+    // tree, whose nodes' addresses a later tree may take.
     int effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
-                            const Names& names);
+                            const Names& names, TablePlaces& places);
 
     static constexpr int defaultHalfPoints = 20;
 
@@ -47,7 +49,6 @@ private:
     std::unordered_map<std::string, std::optional<int>> m_chainSizes;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
-    TablePlaces m_tablePlaces;
 };
 
 } // namespace docx

@@ -23,7 +23,12 @@ const QString styles =
     "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
     "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
     "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
-    "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
+    "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"Rows\"><w:rPr><w:sz w:val=\"24\"/></w:rPr>"
+    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"firstCol\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band1Horz\"><w:rPr><w:sz w:val=\"20\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band2Horz\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
 
 using fixture::paragraph;
 using fixture::run;
@@ -37,6 +42,25 @@ QString bandedTable()
     }
     return "<w:tbl><w:tblPr><w:tblStyle w:val=\"Banded\"/><w:tblLook w:firstRow=\"1\" w:lastRow=\"1\"/></w:tblPr>" +
            rows + "</w:tbl>";
+}
+
+// Tables of 2 to 7 rows and two columns, with a header row, a first column and row
+// bands: a row's conditions depend on its table's height, so a table mistaken for
+// another shows in the sizes found.
+QString tablesOfVaryingHeights(int count)
+{
+    QString all;
+    for (int table = 0; table < count; ++table) {
+        QString rows;
+        for (int row = 0, height = 2 + table % 6; row < height; ++row) {
+            rows += "<w:tr><w:tc>" + paragraph(run("name")) + "</w:tc><w:tc>" + paragraph(run("value")) +
+                    "</w:tc></w:tr>";
+        }
+        all += "<w:tbl><w:tblPr><w:tblStyle w:val=\"Rows\"/><w:tblLook w:firstRow=\"1\" w:firstColumn=\"1\" "
+               "w:noHBand=\"0\"/></w:tblPr>" +
+               rows + "</w:tbl>" + paragraph(run(QString("after table %1 with some text").arg(table)));
+    }
+    return all;
 }
 
 const QString sectionBreak = "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH1\"/>"
@@ -82,6 +106,15 @@ void sizeConditions(docx::DocxDocument& document)
     document.replaceFormattingInMainStory(22, {std::nullopt, 26, std::nullopt});
     document.replaceFormattingInMainStory(26, {"Arial", 40, std::nullopt});
     document.replaceFormattingInMainStory(36, {std::nullopt, std::nullopt, "00FF00"});
+}
+
+// Each condition of the row-banded tables: header row, first column, both bands.
+void tableConditions(docx::DocxDocument& document)
+{
+    document.replaceFormattingInMainStory(36, {std::nullopt, 40, std::nullopt});
+    document.replaceFormattingInMainStory(28, {std::nullopt, std::nullopt, "0000FF"});
+    document.replaceFormattingInMainStory(20, {"Arial", std::nullopt, std::nullopt});
+    document.replaceFormattingInMainStory(22, {std::nullopt, std::nullopt, "00FF00"});
 }
 
 // As the pass does it: frames first, then the change; text boxes after a change.
@@ -219,6 +252,8 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
     QTest::newRow("whole-story change, sections with headers") << ordinary + finalSection << Edit(fixedChange) << true;
     QTest::newRow("size conditions in order, table conditions")
         << ordinary + finalSection << Edit(sizeConditions) << true;
+    QTest::newRow("tables of varying heights with header rows, first columns and bands")
+        << paragraph(run("start")) + tablesOfVaryingHeights(1500) + finalSection << Edit(tableConditions) << true;
     QTest::newRow("markup between and inside the pieces")
         << "<!-- <w:p> --><?keep this?>" + ordinary +
                "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" + finalSection
