@@ -102,6 +102,17 @@ constexpr std::pair<std::string_view, int> viewTypes[] = {
     {"web", word::wdWebView},       {"print", word::wdPrintView},
 };
 
+// A w:compat/w:compatSetting of settings.xml, by its w:name.
+bool compatSettingIsOn(pugi::xml_node settingsRoot, const Names& names, std::string_view settingName)
+{
+    for (pugi::xml_node setting : names.child(settingsRoot, "compat").children()) {
+        if (names.is(setting, Ns::W, "compatSetting") && names.attribute(setting, "name").value() == settingName) {
+            return isOn(names.attribute(setting, "val").value());
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 DocxDocument::DocxDocument(PackageLimits limits, std::size_t streamBodiesFrom)
@@ -439,6 +450,8 @@ void DocxDocument::readSettings()
     if (pugi::xml_node view = names.child(m_settings->xml->root(), "view")) {
         m_viewType = lookUp(viewTypes, names.attribute(view, "val").value(), word::wdPrintView);
     }
+    m_styleSheet.setDefaultParagraphSizeOverridesTableStyle(
+        compatSettingIsOn(m_settings->xml->root(), names, "overrideTableStyleFontSizeAndJustification"));
 }
 
 Package::Replacements DocxDocument::changedParts()

@@ -94,20 +94,24 @@ std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) co
     return parseHalfPoints(names.attribute(size, "val").value());
 }
 
-std::optional<int> StyleSheet::chainSize(const std::string& styleId)
+StyleSheet::ChainSize StyleSheet::chainSize(const std::string& styleId)
 {
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
-    const std::optional<int> size =
-        firstInChain(styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); });
+    std::string foundIn;
+    ChainSize size;
+    size.halfPoints = firstInChain(
+        styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); }, &foundIn);
+    size.fromDefaultParagraphStyle = size.halfPoints && foundIn == m_defaultStyles[Paragraph];
     m_chainSizes.emplace(styleId, size);
     return size;
 }
 
-// The first size sizeOf finds along the style's basedOn chain. basedOn may loop in a
-// damaged file; a bounded walk settles it.
-template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf) const
+// The first size sizeOf finds along the style's basedOn chain, and the style it found it
+// in. basedOn may loop in a damaged file; a bounded walk settles it.
+template <class SizeOf>
+std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf, std::string* foundIn) const
 {
     for (int depth = 0; depth < maxBasedOnDepth && !id.empty(); ++depth) {
         const auto style = m_styles.find(id);
@@ -115,6 +119,9 @@ template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string 
             break;
         }
         if (const std::optional<int> size = sizeOf(style->second)) {
+            if (foundIn) {
+                *foundIn = id;
+            }
             return size;
         }
         id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
@@ -129,10 +136,18 @@ std::string StyleSheet::styleOrDefault(std::string_view styleId, StyleType type)
     return m_styles.count(id) != 0 ? id : m_defaultStyles[type];
 }
 
-std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
+StyleSheet::ChainSize StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
 {
     const std::string id = styleOrDefault(styleId, type);
-    return id.empty() ? std::nullopt : chainSize(id);
+    return id.empty() ? ChainSize() : chainSize(id);
+}
+
+// The word processor's rule for tables: a default paragraph style of 11 or 12 pt does not
+// override the size a table style gives, unless the document's compatibility setting says so.
+bool StyleSheet::yieldsToTableStyle(const ChainSize& paragraphSize) const
+{
+    return !m_defaultParagraphOverridesTable && paragraphSize.fromDefaultParagraphStyle &&
+           (paragraphSize.halfPoints == 22 || paragraphSize.halfPoints == 24);
 }
 
 // The size of the strongest conditional formatting (w:tblStylePr) of the table style
@@ -157,7 +172,7 @@ std::optional<int> StyleSheet::tableStyleSize(std::string_view styleId, const Ta
             return size;
         }
     }
-    return chainSize(id);
+    return chainSize(id).halfPoints;
 }
 
 // Rows and columns per band (w:tblStyleRowBandSize, w:tblStyleColBandSize), 1 unless set.
@@ -180,19 +195,23 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
         return *direct;
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
-    if (const auto size = styleOrDefaultSize(characterStyle, Character)) {
-        return *size;
+    if (const ChainSize size = styleOrDefaultSize(characterStyle, Character); size.halfPoints) {
+        return *size.halfPoints;
     }
     const pugi::xml_node paragraphProperties = names.child(paragraph, "pPr");
     const char* paragraphStyle = names.attribute(names.child(paragraphProperties, "pStyle"), "val").value();
-    if (const auto size = styleOrDefaultSize(paragraphStyle, Paragraph)) {
-        return *size;
+    const ChainSize paragraphSize = styleOrDefaultSize(paragraphStyle, Paragraph);
+    if (paragraphSize.halfPoints && !(table && yieldsToTableStyle(paragraphSize))) {
+        return *paragraphSize.halfPoints;
     }
     if (table) {
         const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
         if (const auto size = tableStyleSize(tableStyle, places.placeOf(paragraph, table, names))) {
             return *size;
         }
+    }
+    if (paragraphSize.halfPoints) {
+        return *paragraphSize.halfPoints;
     }
     return m_documentDefault.value_or(defaultHalfPoints);
 }

@@ -33,22 +33,35 @@ public:
 
     static constexpr int defaultHalfPoints = 20;
 
+    // settings.xml's compatibility setting overrideTableStyleFontSizeAndJustification:
+    // when on, the default paragraph style's size wins over a table style's as any
+    // paragraph style's does.
+    void setDefaultParagraphSizeOverridesTableStyle(bool overrides) { m_defaultParagraphOverridesTable = overrides; }
+
 private:
     enum StyleType { Paragraph, Character, Table, TypeCount };
+    // A size along a basedOn chain, and whether the default paragraph style gave it.
+    struct ChainSize {
+        std::optional<int> halfPoints;
+        bool fromDefaultParagraphStyle = false;
+    };
 
-    std::optional<int> chainSize(const std::string& styleId);
-    template <class SizeOf> std::optional<int> firstInChain(std::string id, SizeOf sizeOf) const;
+    ChainSize chainSize(const std::string& styleId);
+    template <class SizeOf>
+    std::optional<int> firstInChain(std::string id, SizeOf sizeOf, std::string* foundIn = nullptr) const;
     std::string styleOrDefault(std::string_view styleId, StyleType type) const;
-    std::optional<int> styleOrDefaultSize(std::string_view styleId, StyleType type);
+    ChainSize styleOrDefaultSize(std::string_view styleId, StyleType type);
+    bool yieldsToTableStyle(const ChainSize& paragraphSize) const;
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
     std::pair<int, int> bandSizes(const std::string& styleId) const;
     std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
 
     Names m_names;
     std::unordered_map<std::string, pugi::xml_node> m_styles;
-    std::unordered_map<std::string, std::optional<int>> m_chainSizes;
+    std::unordered_map<std::string, ChainSize> m_chainSizes;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
+    bool m_defaultParagraphOverridesTable = false;
 };
 
 } // namespace docx

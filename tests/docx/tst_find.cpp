@@ -62,9 +62,10 @@ const QString conditionalStyles =
     "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:tblStylePr></w:style>";
 
 // A table of the style whose cells hold their row and column ("t:r1c0"); look is the
-// inside of w:tblLook's tag, cell properties the inside of every cell's w:tcPr.
+// inside of w:tblLook's tag, cell properties the inside of every cell's w:tcPr; the
+// paragraphs take paragraphStyle (none when empty).
 QString conditionalTable(const QString& name, const QString& style, const QString& look, int rows, int columns,
-                         const QString& cellProperties = {})
+                         const QString& cellProperties = {}, const QString& paragraphStyle = "Plain")
 {
     QString xml = "<w:tbl><w:tblPr><w:tblStyle w:val=\"" + style + "\"/>" +
                   (look.isEmpty() ? QString() : "<w:tblLook " + look + "/>") + "</w:tblPr>";
@@ -72,7 +73,7 @@ QString conditionalTable(const QString& name, const QString& style, const QStrin
         xml += "<w:tr>";
         for (int column = 0; column < columns; ++column) {
             xml += "<w:tc>" + (cellProperties.isEmpty() ? QString() : "<w:tcPr>" + cellProperties + "</w:tcPr>") +
-                   paragraph(run(QString("%1:r%2c%3").arg(name).arg(row).arg(column)), "Plain") + "</w:tc>";
+                   paragraph(run(QString("%1:r%2c%3").arg(name).arg(row).arg(column)), paragraphStyle) + "</w:tc>";
         }
         xml += "</w:tr>";
     }
@@ -133,6 +134,8 @@ private slots:
     void effectiveSize();
     void effectiveSize_tableConditionsAndMissingStyles_data();
     void effectiveSize_tableConditionsAndMissingStyles();
+    void effectiveSize_defaultParagraphStyleInTables_data();
+    void effectiveSize_defaultParagraphStyleInTables();
     void replaceAll_bySize_data();
     void replaceAll_bySize();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
@@ -214,6 +217,56 @@ void TestFind::effectiveSize_tableConditionsAndMissingStyles()
                     conditionalTable("child", "BandedChild", look, 3, 2) +
                     conditionalTable("missing", "Gone", look, 1, 1) + paragraph(run("missing paragraph style"), "Gone");
     const QString source = fixture::write(m_dir.path(), document, "conditions.docx");
+    const QMap<QString, int> sizes = effectiveSizes(source);
+    QVERIFY2(sizes.contains(text), qPrintable(text));
+    QCOMPARE(sizes.value(text), halfPoints);
+}
+
+void TestFind::effectiveSize_defaultParagraphStyleInTables_data()
+{
+    QTest::addColumn<int>("normalSize"); // half-points of the default paragraph style
+    QTest::addColumn<bool>("overrides"); // overrideTableStyleFontSizeAndJustification
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("halfPoints");
+    QTest::newRow("12 pt Normal yields to the header row") << 24 << false << "sized:r0c0" << 28;
+    QTest::newRow("12 pt Normal yields to the table") << 24 << false << "sized:r1c0" << 20;
+    QTest::newRow("11 pt Normal yields too") << 22 << false << "sized:r1c0" << 20;
+    QTest::newRow("14 pt Normal wins") << 28 << false << "sized:r0c0" << 28;
+    QTest::newRow("14 pt Normal wins over the table") << 28 << false << "sized:r1c0" << 28;
+    QTest::newRow("a style based on Normal inherits its size, and yields") << 24 << false << "child:r1c0" << 20;
+    QTest::newRow("another paragraph style of 12 pt wins") << 24 << false << "own:r1c0" << 24;
+    QTest::newRow("a table style without a size: Normal") << 24 << false << "plain:r0c0" << 24;
+    QTest::newRow("outside tables: Normal") << 24 << false << "outside" << 24;
+    QTest::newRow("the compatibility setting: Normal wins") << 24 << true << "sized:r0c0" << 24;
+}
+
+void TestFind::effectiveSize_defaultParagraphStyleInTables()
+{
+    QFETCH(int, normalSize);
+    QFETCH(bool, overrides);
+    QFETCH(QString, text);
+    QFETCH(int, halfPoints);
+    fixture::Document document;
+    document.styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:rPr><w:sz w:val=\"" +
+        QString::number(normalSize) +
+        "\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:basedOn w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Sized\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Unsized\"/>";
+    if (overrides) {
+        document.settings = "<w:compat><w:compatSetting w:name=\"overrideTableStyleFontSizeAndJustification\" "
+                            "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"1\"/></w:compat>";
+    }
+    const QString look = "w:firstRow=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"";
+    document.body = conditionalTable("sized", "Sized", look, 2, 1, {}, "Normal") +
+                    conditionalTable("child", "Sized", look, 2, 1, {}, "Child") +
+                    conditionalTable("own", "Sized", look, 2, 1, {}, "Own") +
+                    conditionalTable("plain", "Unsized", look, 1, 1, {}, {}) + paragraph(run("outside"));
+    const QString source = fixture::write(m_dir.path(), document, "normal-in-tables.docx");
     const QMap<QString, int> sizes = effectiveSizes(source);
     QVERIFY2(sizes.contains(text), qPrintable(text));
     QCOMPARE(sizes.value(text), halfPoints);
