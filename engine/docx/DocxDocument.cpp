@@ -547,6 +547,14 @@ int DocxDocument::effectiveHalfPoints(const FormatTarget& target, TablePlaces& p
     return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names, places);
 }
 
+bool DocxDocument::isHidden(const FormatTarget& target)
+{
+    const Names& names = *target.names;
+    const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                    : runProperties(target.owner, names, false);
+    return m_styleSheet.isHidden(rPr, target.paragraph, names);
+}
+
 void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
 {
     replaceFormatting(story, std::nullopt, change);
@@ -582,9 +590,10 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     if (findHalfPoints) {
         // Decide every match before changing anything. The tables' rows are remembered
         // for this walk only: a streamed body's next piece reuses this tree's memory.
+        // Hidden text is not found, as while the word processor does not show it.
         TablePlaces places;
         std::erase_if(targets, [&](const FormatTarget& target) {
-            return effectiveHalfPoints(target, places) != *findHalfPoints;
+            return effectiveHalfPoints(target, places) != *findHalfPoints || isHidden(target);
         });
     }
     for (const FormatTarget& target : targets) {

@@ -124,6 +124,7 @@ private:
     std::vector<ShapeInfo> shapesOfStreamedBody() const;
     FontSlots fontSlotsOf(const FormatTarget& target) const;
     int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
+    bool isHidden(const FormatTarget& target);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;

@@ -63,7 +63,10 @@ StyleSheet::StyleSheet(const XmlPart* styles)
     m_names = Names(styles->root());
     const pugi::xml_node root = styles->root();
     if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
-        m_documentDefault = sizeIn(m_names.child(m_names.child(defaults, "rPrDefault"), "rPr"), m_names);
+        const pugi::xml_node properties = m_names.child(m_names.child(defaults, "rPrDefault"), "rPr");
+        m_documentDefault = sizeIn(properties, m_names);
+        m_hiddenByDefault = isToggleOn(m_names.child(properties, "vanish"), m_names);
+        m_someStyleHides = static_cast<bool>(m_names.child(properties, "vanish"));
     }
     for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
         if (!m_names.is(style, Ns::W, "style")) {
@@ -71,6 +74,7 @@ StyleSheet::StyleSheet(const XmlPart* styles)
         }
         const std::string id = m_names.attribute(style, "styleId").value();
         m_styles.emplace(id, style);
+        m_someStyleHides = m_someStyleHides || m_names.child(m_names.child(style, "rPr"), "vanish");
         if (!isOn(m_names.attribute(style, "default").value())) {
             continue;
         }
@@ -214,6 +218,39 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
         return *paragraphSize.halfPoints;
     }
     return m_documentDefault.value_or(defaultHalfPoints);
+}
+
+// Most documents hide nothing through styles: then only the run's own properties count.
+bool StyleSheet::isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    if (const pugi::xml_node vanish = names.child(runProperties, "vanish")) {
+        return isToggleOn(vanish, names);
+    }
+    if (!m_someStyleHides) {
+        return false;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
+    for (const std::string& id : {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+        if (const std::optional<bool> hides = id.empty() ? std::nullopt : chainHides(id)) {
+            return *hides;
+        }
+    }
+    return m_hiddenByDefault;
+}
+
+std::optional<bool> StyleSheet::chainHides(const std::string& styleId)
+{
+    if (const auto cached = m_chainHides.find(styleId); cached != m_chainHides.end()) {
+        return cached->second;
+    }
+    const std::optional<int> hides = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
+        const pugi::xml_node vanish = m_names.child(m_names.child(style, "rPr"), "vanish");
+        return vanish ? std::optional<int>(isToggleOn(vanish, m_names)) : std::nullopt;
+    });
+    const std::optional<bool> result = hides ? std::optional<bool>(*hides != 0) : std::nullopt;
+    m_chainHides.emplace(styleId, result);
+    return result;
 }
 
 } // namespace docx

@@ -33,6 +33,10 @@ public:
 
     static constexpr int defaultHalfPoints = 20;
 
+    // Whether text of a run (or paragraph mark) with these direct properties is hidden
+    // (w:vanish), directly, through its character or paragraph style, or by default.
+    bool isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
+
     // settings.xml's compatibility setting overrideTableStyleFontSizeAndJustification:
     // when on, the default paragraph style's size wins over a table style's as any
     // paragraph style's does.
@@ -52,6 +56,7 @@ private:
     std::string styleOrDefault(std::string_view styleId, StyleType type) const;
     ChainSize styleOrDefaultSize(std::string_view styleId, StyleType type);
     bool yieldsToTableStyle(const ChainSize& paragraphSize) const;
+    std::optional<bool> chainHides(const std::string& styleId);
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
     std::pair<int, int> bandSizes(const std::string& styleId) const;
     std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
@@ -59,6 +64,9 @@ private:
     Names m_names;
     std::unordered_map<std::string, pugi::xml_node> m_styles;
     std::unordered_map<std::string, ChainSize> m_chainSizes;
+    std::unordered_map<std::string, std::optional<bool>> m_chainHides;
+    bool m_someStyleHides = false; // a style or the defaults set w:vanish
+    bool m_hiddenByDefault = false;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
     bool m_defaultParagraphOverridesTable = false;

@@ -138,6 +138,8 @@ private slots:
     void effectiveSize_defaultParagraphStyleInTables();
     void replaceAll_bySize_data();
     void replaceAll_bySize();
+    void hiddenText_isNotFoundBySize_data();
+    void hiddenText_isNotFoundBySize();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
 
 private:
@@ -310,6 +312,48 @@ void TestFind::replaceAll_bySize()
         const bool expected = format && (found.contains("*") || found.contains(it.key()));
         QVERIFY2((fonts.value(it.key()) == "Found") == expected, qPrintable(it.key()));
         QCOMPARE(after.value(it.key()), expected && findSize > 0 ? (findSize + 3) * 2 : it.value());
+    }
+}
+
+void TestFind::hiddenText_isNotFoundBySize_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("foundBySize"); // of the run and its paragraph's mark
+
+    const QString hiding = "<w:style w:type=\"character\" w:styleId=\"Secret\"><w:rPr><w:vanish/></w:rPr></w:style>"
+                           "<w:style w:type=\"paragraph\" w:styleId=\"Note\"><w:rPr><w:vanish/></w:rPr></w:style>"
+                           "<w:style w:type=\"paragraph\" w:styleId=\"NoteChild\"><w:basedOn w:val=\"Note\"/>"
+                           "</w:style>";
+    QTest::newRow("shown") << QString() << paragraph(run("x")) << 2;
+    QTest::newRow("hidden directly") << QString() << paragraph(run("x", "<w:vanish/>")) << 1;
+    QTest::newRow("hidden turned off") << QString() << paragraph(run("x", "<w:vanish w:val=\"0\"/>")) << 2;
+    QTest::newRow("hidden by a character style")
+        << hiding << paragraph(run("x", "<w:rStyle w:val=\"Secret\"/>")) << 1;
+    QTest::newRow("hidden by a paragraph style's base") << hiding << paragraph(run("x"), "NoteChild") << 0;
+    QTest::newRow("shown directly in a hidden paragraph style")
+        << hiding << paragraph(run("x", "<w:vanish w:val=\"false\"/>"), "Note") << 1;
+    QTest::newRow("hidden by default")
+        << "<w:docDefaults><w:rPrDefault><w:rPr><w:vanish/></w:rPr></w:rPrDefault></w:docDefaults>"
+        << paragraph(run("x")) << 0;
+}
+
+// Size conditions skip hidden text; a whole-story change still covers it.
+void TestFind::hiddenText_isNotFoundBySize()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, paragraph);
+    QFETCH(int, foundBySize);
+    fixture::Document fixtureDocument;
+    fixtureDocument.styles = styles;
+    fixtureDocument.body = paragraph;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "hidden.docx");
+    for (const std::optional<int> findSize : {std::optional<int>(20), std::optional<int>()}) {
+        docx::DocxDocument document;
+        QVERIFY(document.open(source.toStdString()));
+        const docx::Story story = document.mainStory();
+        const std::size_t changed = document.replaceFormatting(story, findSize, {"Found", std::nullopt, std::nullopt});
+        QCOMPARE(changed, findSize ? std::size_t(foundBySize) : std::size_t(2));
     }
 }
 
