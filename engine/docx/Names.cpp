@@ -21,6 +21,8 @@ constexpr NamespaceUri namespaceUris[] = {
     {Ns::R, "http://schemas.openxmlformats.org/officeDocument/2006/relationships", "r"},
     {Ns::R, "http://purl.oclc.org/ooxml/officeDocument/relationships", "r"},
     {Ns::Mc, "http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
+    {Ns::M, "http://schemas.openxmlformats.org/officeDocument/2006/math", "m"},
+    {Ns::M, "http://purl.oclc.org/ooxml/officeDocument/math", "m"},
 };
 
 const NamespaceUri* findNamespace(std::string_view uri)
@@ -309,7 +311,11 @@ pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view local
 
 std::string Names::element(pugi::xml_node parent, std::string_view localName) const
 {
-    // The parent is WordprocessingML: its own prefix (or none) is bound to it.
+    // A WordprocessingML parent's own prefix (or none) is bound to it; below an
+    // equation's run the prefix comes from the bindings.
+    if (!localStart(scopeOf(parent), parent.name(), Ns::W, false)) {
+        return attributePrefix(parent) + ":" + std::string(localName);
+    }
     std::string name(prefixOf(parent.name()));
     if (!name.empty()) {
         name += ':';

@@ -9,8 +9,8 @@
 
 namespace docx {
 
-// The namespaces the engine reads, transitional and Strict alike.
-enum class Ns { W, R, Mc };
+// The namespaces the engine reads, transitional and Strict alike (M: Office Math).
+enum class Ns { W, R, Mc, M };
 
 // Resolves names by namespace, wherever a part declares its prefixes: WordprocessingML
 // may be "w:", "ns0:" or the default namespace, and may be bound on an inner element
@@ -40,7 +40,8 @@ public:
     pugi::xml_node child(pugi::xml_node parent, std::string_view localName) const;
     pugi::xml_attribute attribute(pugi::xml_node node, std::string_view localName, Ns ns = Ns::W) const;
 
-    // The qualified name for a new WordprocessingML element below parent.
+    // The qualified name for a new WordprocessingML element below parent (which may be
+    // of another namespace, as an equation's run is).
     std::string element(pugi::xml_node parent, std::string_view localName) const;
 
     // Sets a WordprocessingML attribute, keeping it where it is when present. Where no

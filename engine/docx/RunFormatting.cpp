@@ -179,7 +179,14 @@ pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create
 {
     pugi::xml_node rPr = names.child(run, "rPr");
     if (!rPr && create) {
-        rPr = run.prepend_child(names.element(run, "rPr").c_str());
+        // An equation's run (m:r) keeps its own m:rPr first.
+        pugi::xml_node first = run.first_child();
+        while (first && first.type() != pugi::node_element) {
+            first = first.next_sibling();
+        }
+        const std::string name = names.element(run, "rPr");
+        rPr = names.is(first, Ns::M, "rPr") ? run.insert_child_after(name.c_str(), first)
+                                            : run.prepend_child(name.c_str());
     }
     return rPr;
 }

@@ -138,8 +138,8 @@ private slots:
     void effectiveSize_defaultParagraphStyleInTables();
     void replaceAll_bySize_data();
     void replaceAll_bySize();
-    void hiddenText_isNotFoundBySize_data();
-    void hiddenText_isNotFoundBySize();
+    void sizeSearch_reachesEquationsSkipsHiddenText_data();
+    void sizeSearch_reachesEquationsSkipsHiddenText();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
 
 private:
@@ -315,7 +315,7 @@ void TestFind::replaceAll_bySize()
     }
 }
 
-void TestFind::hiddenText_isNotFoundBySize_data()
+void TestFind::sizeSearch_reachesEquationsSkipsHiddenText_data()
 {
     QTest::addColumn<QString>("styles");
     QTest::addColumn<QString>("paragraph");
@@ -333,13 +333,20 @@ void TestFind::hiddenText_isNotFoundBySize_data()
     QTest::newRow("hidden by a paragraph style's base") << hiding << paragraph(run("x"), "NoteChild") << 0;
     QTest::newRow("shown directly in a hidden paragraph style")
         << hiding << paragraph(run("x", "<w:vanish w:val=\"false\"/>"), "Note") << 1;
+    QTest::newRow("an equation's run") << QString()
+                                       << "<w:p><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>x</m:t></m:r>"
+                                          "</m:oMath></w:p>"
+                                       << 2;
+    QTest::newRow("a hidden equation's run")
+        << QString()
+        << "<w:p><m:oMath><m:r><w:rPr><w:vanish/></w:rPr><m:t>x</m:t></m:r></m:oMath></w:p>" << 1;
     QTest::newRow("hidden by default")
         << "<w:docDefaults><w:rPrDefault><w:rPr><w:vanish/></w:rPr></w:rPrDefault></w:docDefaults>"
         << paragraph(run("x")) << 0;
 }
 
-// Size conditions skip hidden text; a whole-story change still covers it.
-void TestFind::hiddenText_isNotFoundBySize()
+// Size conditions reach equations and skip hidden text; a whole-story change covers both.
+void TestFind::sizeSearch_reachesEquationsSkipsHiddenText()
 {
     QFETCH(QString, styles);
     QFETCH(QString, paragraph);

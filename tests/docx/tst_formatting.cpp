@@ -179,6 +179,15 @@ void TestFormatting::mainStory_data()
                "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p>" +
                changedMark + "<w:r>" + changedRun +
                "<w:t>7</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
+    QTest::newRow("equation runs: w:rPr after m:rPr, made where missing")
+        << "<w:p><m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr><w:rFonts "
+           "w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/><w:sz w:val=\"28\"/></w:rPr><m:t>x</m:t></m:r>"
+           "<m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr><m:t>y</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t>"
+           "</m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>"
+        << "<w:p>" + changedMark + "<m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr>" + changedRun +
+               "<m:t>x</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr>" + changedRun +
+               "<m:t>y</m:t></m:r></m:e><m:sup><m:r>" + changedRun +
+               "<m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>";
     QTest::newRow("whitespace-only text and whitespace between elements survive")
         << "<w:p>\r\n  <w:r><w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>"
         << "<w:p>" + changedMark + "\r\n  <w:r>" + changedRun + "<w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>";
@@ -303,6 +312,14 @@ void TestFormatting::prefixesAndEncodings_data()
         << "<w:document xmlns:-=\"" + transitional + "\" xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" +
                arialFonts("w:", "w:") + "</w:pPr><w:r>" + arialFonts("w:", "w:") +
                "<w:t>a</w:t></w:r></w:p></w:body></w:document>";
+    QTest::newRow("default namespace: an equation's new w:rPr takes the declared prefix too")
+        << "<document xmlns=\"" + transitional +
+               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><body><p><m:oMath><m:r>"
+               "<m:t>a</m:t></m:r></m:oMath></p></body></document>"
+        << "<document xmlns=\"" + transitional +
+               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" xmlns:w=\"" + transitional +
+               "\"><body><p><pPr>" + arialFonts("", "w:") + "</pPr><m:oMath><m:r>" + arialFonts("w:", "w:") +
+               "<m:t>a</m:t></m:r></m:oMath></p></body></document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
