@@ -602,7 +602,8 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
         const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
-        docx::applyFontChange(rPr, change, names, slots);
+        const bool styleFillsText = change.color && m_styleSheet.stylesFillText(rPr, target.paragraph, names);
+        docx::applyFontChange(rPr, change, names, slots, styleFillsText);
         target.part->markChanged();
     }
     return targets.size();

@@ -23,6 +23,7 @@ constexpr NamespaceUri namespaceUris[] = {
     {Ns::Mc, "http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
     {Ns::M, "http://schemas.openxmlformats.org/officeDocument/2006/math", "m"},
     {Ns::M, "http://purl.oclc.org/ooxml/officeDocument/math", "m"},
+    {Ns::W14, "http://schemas.microsoft.com/office/word/2010/wordml", "w14"},
 };
 
 const NamespaceUri* findNamespace(std::string_view uri)
@@ -131,11 +132,14 @@ Names::Names(const Names& outer, pugi::xml_node fragment, bool mayDeclare)
     }
 }
 
-bool Names::rootBindsPrefix(Ns ns) const
+std::string_view Names::rootPrefix(Ns ns) const
 {
-    return std::any_of(m_scopes[0].begin(), m_scopes[0].end(), [&](const Binding& binding) {
-        return binding.ns == ns && binding.uri && !binding.prefix.empty();
-    });
+    for (const Binding& binding : m_scopes[0]) {
+        if (binding.ns == ns && binding.uri && !binding.prefix.empty()) {
+            return binding.prefix;
+        }
+    }
+    return {};
 }
 
 void Names::addInnerScopes(pugi::xml_node top)

@@ -67,6 +67,8 @@ StyleSheet::StyleSheet(const XmlPart* styles)
         m_documentDefault = sizeIn(properties, m_names);
         m_hiddenByDefault = isToggleOn(m_names.child(properties, "vanish"), m_names);
         m_someStyleHides = static_cast<bool>(m_names.child(properties, "vanish"));
+        m_filledByDefault = fillsText(properties);
+        m_someStyleFills = m_filledByDefault;
     }
     for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
         if (!m_names.is(style, Ns::W, "style")) {
@@ -75,6 +77,7 @@ StyleSheet::StyleSheet(const XmlPart* styles)
         const std::string id = m_names.attribute(style, "styleId").value();
         m_styles.emplace(id, style);
         m_someStyleHides = m_someStyleHides || m_names.child(m_names.child(style, "rPr"), "vanish");
+        m_someStyleFills = m_someStyleFills || fillsText(m_names.child(style, "rPr"));
         if (!isOn(m_names.attribute(style, "default").value())) {
             continue;
         }
@@ -251,6 +254,43 @@ std::optional<bool> StyleSheet::chainHides(const std::string& styleId)
     const std::optional<bool> result = hides ? std::optional<bool>(*hides != 0) : std::nullopt;
     m_chainHides.emplace(styleId, result);
     return result;
+}
+
+bool StyleSheet::fillsText(pugi::xml_node rPr) const
+{
+    for (pugi::xml_node child = rPr.first_child(); child; child = child.next_sibling()) {
+        if (m_names.is(child, Ns::W14, "textFill")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StyleSheet::stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    if (!m_someStyleFills) {
+        return false;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
+    for (const std::string& id : {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+        if (!id.empty() && chainFills(id)) {
+            return true;
+        }
+    }
+    return m_filledByDefault;
+}
+
+bool StyleSheet::chainFills(const std::string& styleId)
+{
+    if (const auto cached = m_chainFills.find(styleId); cached != m_chainFills.end()) {
+        return cached->second;
+    }
+    const bool fills = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
+                           return fillsText(m_names.child(style, "rPr")) ? std::optional<int>(1) : std::nullopt;
+                       }).has_value();
+    m_chainFills.emplace(styleId, fills);
+    return fills;
 }
 
 } // namespace docx

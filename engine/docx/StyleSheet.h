@@ -36,6 +36,9 @@ public:
     // Whether text of a run (or paragraph mark) with these direct properties is hidden
     // (w:vanish), directly, through its character or paragraph style, or by default.
     bool isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
+    // Whether its character or paragraph style, or the defaults, give it a text fill
+    // (w14:textFill), which is painted instead of its colour.
+    bool stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
 
     // settings.xml's compatibility setting overrideTableStyleFontSizeAndJustification:
     // when on, the default paragraph style's size wins over a table style's as any
@@ -57,6 +60,8 @@ private:
     ChainSize styleOrDefaultSize(std::string_view styleId, StyleType type);
     bool yieldsToTableStyle(const ChainSize& paragraphSize) const;
     std::optional<bool> chainHides(const std::string& styleId);
+    bool chainFills(const std::string& styleId);
+    bool fillsText(pugi::xml_node rPr) const;
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
     std::pair<int, int> bandSizes(const std::string& styleId) const;
     std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
@@ -67,6 +72,9 @@ private:
     std::unordered_map<std::string, std::optional<bool>> m_chainHides;
     bool m_someStyleHides = false; // a style or the defaults set w:vanish
     bool m_hiddenByDefault = false;
+    std::unordered_map<std::string, bool> m_chainFills;
+    bool m_someStyleFills = false;
+    bool m_filledByDefault = false;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
     bool m_defaultParagraphOverridesTable = false;

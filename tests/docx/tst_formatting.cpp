@@ -93,6 +93,8 @@ private slots:
     void invalidValues_fail();
     void colorText_data();
     void colorText();
+    void color_replacesTextFills_data();
+    void color_replacesTextFills();
 
 private:
     QTemporaryDir m_dir;
@@ -535,6 +537,60 @@ void TestFormatting::colorText()
     QFETCH(int, bgr);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(docx::colorText(bgr)), text);
+}
+
+void TestFormatting::color_replacesTextFills_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("expected");
+
+    const QString gradient = "<w14:textFill><w14:gradFill/></w14:textFill>";
+    const QString filling = "<w:style w:type=\"character\" w:styleId=\"Filled\"><w:rPr>" + gradient +
+                            "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledBase\"><w:rPr>" +
+                            gradient + "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledChild\">"
+                                       "<w:basedOn w:val=\"FilledBase\"/></w:style>";
+    const QString red = "<w:color w:val=\"FF0000\"/>";
+    const QString solidRed = "<w14:textFill><w14:solidFill><w14:srgbClr w14:val=\"FF0000\"/></w14:solidFill>"
+                             "</w14:textFill>";
+    const QString redMark = "<w:pPr><w:rPr>" + red + "</w:rPr></w:pPr>";
+    QTest::newRow("a direct fill goes; outline, glow and ligatures stay")
+        << filling
+        << "<w:p><w:r><w:rPr><w14:glow w14:rad=\"1\"/><w14:textOutline w14:w=\"9525\"/>" + gradient +
+               "<w14:ligatures w14:val=\"all\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr>" + red +
+               "<w14:glow w14:rad=\"1\"/><w14:textOutline w14:w=\"9525\"/><w14:ligatures w14:val=\"all\"/>"
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("a character style's fill: a solid fill over it")
+        << filling << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Filled\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr><w:rStyle w:val=\"Filled\"/>" + red + solidRed +
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("a paragraph style's base fills: run and mark, before later extensions and rPrChange")
+        << filling
+        << "<w:p><w:pPr><w:pStyle w:val=\"FilledChild\"/></w:pPr><w:r><w:rPr>" + gradient +
+               "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange></w:rPr>"
+               "<w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:pStyle w:val=\"FilledChild\"/><w:rPr>" + red + solidRed + "</w:rPr></w:pPr><w:r><w:rPr>" +
+               red + solidRed + "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange>"
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("no fills anywhere: the colour alone")
+        << QString() << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr>" + red + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+}
+
+void TestFormatting::color_replacesTextFills()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, expected);
+    fixture::Document document = fixture::withBody(paragraph);
+    document.styles = styles;
+    const QString source = fixture::write(m_dir.path(), document, "fills.docx");
+    const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontColor(0x0000FF);
+    });
+    QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)
