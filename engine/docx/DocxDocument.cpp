@@ -297,10 +297,58 @@ void DocxDocument::updateMainStoryTree()
 std::size_t DocxDocument::applyPendingChanges(const Story& story)
 {
     std::size_t changedTargets = 0;
+    m_revisions.startBatch();
     for (const PendingChange& pending : m_pendingMainChanges) {
         changedTargets += replaceFormatting(story, pending.findHalfPoints, pending.change);
     }
+    if (m_pendingMainChanges.size() > 1 && m_revisions.batchMadeAny()) {
+        renumberRevisions(story);
+    }
     return changedTargets;
+}
+
+// Revision ids in document order, whether the body is one tree or taken piece by piece.
+void DocxDocument::renumberRevisions(const Story& story)
+{
+    for (const FormatTarget& target : collectFormatTargets(story)) {
+        const Names& names = *target.names;
+        const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                        : runProperties(target.owner, names, false);
+        const pugi::xml_node change = names.child(rPr, "rPrChange");
+        if (change && m_revisions.madeInBatch(change)) {
+            m_revisions.renumber(change, names);
+        }
+    }
+}
+
+// The ids of revisions made now follow every id the loaded parts use.
+void DocxDocument::startRevisions()
+{
+    if (!m_tracksRevisions || m_revisions.active()) {
+        return;
+    }
+    m_revisions = FormatRevisions("Marrowby", m_revisionDate.empty() ? currentDateTime() : m_revisionDate,
+                                  largestIdInDocument() + 1);
+}
+
+long long DocxDocument::largestIdInDocument() const
+{
+    long long largest = -1;
+    for (const auto& [index, part] : m_parts) {
+        largest = std::max(largest, largestId(part.xml->root(), part.names));
+    }
+    if (m_streamed) {
+        const Status read = m_streamed->forEachPiece(m_main->xml->name(), m_main->names,
+                                                     [&](pugi::xml_node fragment, const Names& names) {
+                                                         largest = std::max(largest, largestId(fragment, names));
+                                                         return Status::success();
+                                                     });
+        if (!read) {
+            // Every piece was parsed when the document opened.
+            throw std::logic_error(read.description());
+        }
+    }
+    return largest;
 }
 
 // A part that may be absent; a present part that cannot be read still fails the open.
@@ -450,6 +498,7 @@ void DocxDocument::readSettings()
     if (pugi::xml_node view = names.child(m_settings->xml->root(), "view")) {
         m_viewType = lookUp(viewTypes, names.attribute(view, "val").value(), word::wdPrintView);
     }
+    m_tracksRevisions = isToggleOn(names.child(m_settings->xml->root(), "trackRevisions"), names);
     m_styleSheet.setDefaultParagraphSizeOverridesTableStyle(
         compatSettingIsOn(m_settings->xml->root(), names, "overrideTableStyleFontSizeAndJustification"));
 }
@@ -565,6 +614,7 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
     if (change.empty()) {
         return;
     }
+    startRevisions();
     if (m_streamed) {
         m_main->xml->markChanged();
     }
@@ -586,6 +636,7 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     if (change.empty()) {
         return 0;
     }
+    startRevisions();
     std::vector<FormatTarget> targets = collectFormatTargets(story);
     if (findHalfPoints) {
         // Decide every match before changing anything. The tables' rows are remembered
@@ -603,6 +654,7 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
         const bool styleFillsText = change.color && m_styleSheet.stylesFillText(rPr, target.paragraph, names);
+        m_revisions.recordOldProperties(rPr, names);
         docx::applyFontChange(rPr, change, names, slots, styleFillsText);
         target.part->markChanged();
     }

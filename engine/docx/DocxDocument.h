@@ -5,6 +5,7 @@
 #include "engine/docx/Names.h"
 #include "engine/docx/Package.h"
 #include "engine/docx/Protection.h"
+#include "engine/docx/Revisions.h"
 #include "engine/docx/RunFormatting.h"
 #include "engine/docx/Shapes.h"
 #include "engine/docx/Status.h"
@@ -80,6 +81,12 @@ public:
     // The view the document was saved in (w:view), as Word's View.Type.
     int viewType() const { return m_viewType; }
 
+    // Whether settings.xml turns on tracking changes (w:trackRevisions): then every
+    // change records the old properties as a revision.
+    bool tracksRevisions() const { return m_tracksRevisions; }
+    // The revisions' date (xsd:dateTime); the time of the first change unless set.
+    void setRevisionDate(std::string date) { m_revisionDate = std::move(date); }
+
 private:
     struct LoadedPart {
         std::unique_ptr<XmlPart> xml;
@@ -126,6 +133,9 @@ private:
     int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
     bool isHidden(const FormatTarget& target);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
+    void startRevisions();
+    long long largestIdInDocument() const;
+    void renumberRevisions(const Story& story);
 
     std::string m_fileName;
     PackageLimits m_limits;
@@ -146,6 +156,9 @@ private:
     Protection m_protection;
     bool m_protectionLifted = false;
     int m_viewType = word::wdPrintView;
+    bool m_tracksRevisions = false;
+    std::string m_revisionDate;
+    FormatRevisions m_revisions;
     std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };

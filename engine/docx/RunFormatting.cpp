@@ -92,8 +92,8 @@ constexpr std::string_view paragraphPropertyOrder[] = {"pStyle",
                                                        "pPrChange"};
 
 // The 2010 extensions of CT_RPr (w14), in schema order.
-constexpr std::string_view extensionPropertyOrder[] = {"glow",     "shadow",    "reflection", "textOutline",
-                                                       "textFill", "scene3d",   "props3d",    "ligatures",
+constexpr std::string_view extensionPropertyOrder[] = {"glow",     "shadow",     "reflection",    "textOutline",
+                                                       "textFill", "scene3d",    "props3d",       "ligatures",
                                                        "numForm",  "numSpacing", "stylisticSets", "cntxtAlts"};
 
 constexpr int unknownRank = -1;

@@ -234,7 +234,8 @@ bool StyleSheet::isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
     const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
-    for (const std::string& id : {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+    for (const std::string& id :
+         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
         if (const std::optional<bool> hides = id.empty() ? std::nullopt : chainHides(id)) {
             return *hides;
         }
@@ -273,7 +274,8 @@ bool StyleSheet::stylesFillText(pugi::xml_node runProperties, pugi::xml_node par
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
     const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
-    for (const std::string& id : {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+    for (const std::string& id :
+         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
         if (!id.empty() && chainFills(id)) {
             return true;
         }

@@ -249,16 +249,15 @@ void TestFind::effectiveSize_defaultParagraphStyleInTables()
     QFETCH(QString, text);
     QFETCH(int, halfPoints);
     fixture::Document document;
-    document.styles =
-        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:rPrDefault></w:docDefaults>"
-        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:rPr><w:sz w:val=\"" +
-        QString::number(normalSize) +
-        "\"/></w:rPr></w:style>"
-        "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:basedOn w:val=\"Normal\"/></w:style>"
-        "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
-        "<w:style w:type=\"table\" w:styleId=\"Sized\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
-        "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr></w:style>"
-        "<w:style w:type=\"table\" w:styleId=\"Unsized\"/>";
+    document.styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:rPr><w:sz w:val=\"" +
+                      QString::number(normalSize) +
+                      "\"/></w:rPr></w:style>"
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:basedOn w:val=\"Normal\"/></w:style>"
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+                      "<w:style w:type=\"table\" w:styleId=\"Sized\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+                      "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr></w:style>"
+                      "<w:style w:type=\"table\" w:styleId=\"Unsized\"/>";
     if (overrides) {
         document.settings = "<w:compat><w:compatSetting w:name=\"overrideTableStyleFontSizeAndJustification\" "
                             "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"1\"/></w:compat>";
@@ -328,8 +327,7 @@ void TestFind::sizeSearch_reachesEquationsSkipsHiddenText_data()
     QTest::newRow("shown") << QString() << paragraph(run("x")) << 2;
     QTest::newRow("hidden directly") << QString() << paragraph(run("x", "<w:vanish/>")) << 1;
     QTest::newRow("hidden turned off") << QString() << paragraph(run("x", "<w:vanish w:val=\"0\"/>")) << 2;
-    QTest::newRow("hidden by a character style")
-        << hiding << paragraph(run("x", "<w:rStyle w:val=\"Secret\"/>")) << 1;
+    QTest::newRow("hidden by a character style") << hiding << paragraph(run("x", "<w:rStyle w:val=\"Secret\"/>")) << 1;
     QTest::newRow("hidden by a paragraph style's base") << hiding << paragraph(run("x"), "NoteChild") << 0;
     QTest::newRow("shown directly in a hidden paragraph style")
         << hiding << paragraph(run("x", "<w:vanish w:val=\"false\"/>"), "Note") << 1;
@@ -338,8 +336,7 @@ void TestFind::sizeSearch_reachesEquationsSkipsHiddenText_data()
                                           "</m:oMath></w:p>"
                                        << 2;
     QTest::newRow("a hidden equation's run")
-        << QString()
-        << "<w:p><m:oMath><m:r><w:rPr><w:vanish/></w:rPr><m:t>x</m:t></m:r></m:oMath></w:p>" << 1;
+        << QString() << "<w:p><m:oMath><m:r><w:rPr><w:vanish/></w:rPr><m:t>x</m:t></m:r></m:oMath></w:p>" << 1;
     QTest::newRow("hidden by default")
         << "<w:docDefaults><w:rPrDefault><w:rPr><w:vanish/></w:rPr></w:rPrDefault></w:docDefaults>"
         << paragraph(run("x")) << 0;

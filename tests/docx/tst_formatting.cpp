@@ -7,6 +7,8 @@
 #include "engine/docx/NativeApplication.h"
 #include "engine/docx/NativeAutomation.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
@@ -95,6 +97,9 @@ private slots:
     void colorText();
     void color_replacesTextFills_data();
     void color_replacesTextFills();
+    void trackedChanges_recordOldProperties_data();
+    void trackedChanges_recordOldProperties();
+    void trackedChanges_dateIsNow();
 
 private:
     QTemporaryDir m_dir;
@@ -548,8 +553,9 @@ void TestFormatting::color_replacesTextFills_data()
     const QString gradient = "<w14:textFill><w14:gradFill/></w14:textFill>";
     const QString filling = "<w:style w:type=\"character\" w:styleId=\"Filled\"><w:rPr>" + gradient +
                             "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledBase\"><w:rPr>" +
-                            gradient + "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledChild\">"
-                                       "<w:basedOn w:val=\"FilledBase\"/></w:style>";
+                            gradient +
+                            "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledChild\">"
+                            "<w:basedOn w:val=\"FilledBase\"/></w:style>";
     const QString red = "<w:color w:val=\"FF0000\"/>";
     const QString solidRed = "<w14:textFill><w14:solidFill><w14:srgbClr w14:val=\"FF0000\"/></w14:solidFill>"
                              "</w14:textFill>";
@@ -571,7 +577,8 @@ void TestFormatting::color_replacesTextFills_data()
                "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange></w:rPr>"
                "<w:t>a</w:t></w:r></w:p>"
         << "<w:p><w:pPr><w:pStyle w:val=\"FilledChild\"/><w:rPr>" + red + solidRed + "</w:rPr></w:pPr><w:r><w:rPr>" +
-               red + solidRed + "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange>"
+               red + solidRed +
+               "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange>"
                "</w:rPr><w:t>a</w:t></w:r></w:p>";
     QTest::newRow("no fills anywhere: the colour alone")
         << QString() << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
@@ -591,6 +598,85 @@ void TestFormatting::color_replacesTextFills()
         application.selection().setFontColor(0x0000FF);
     });
     QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
+}
+
+void TestFormatting::trackedChanges_recordOldProperties_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("expected");
+
+    const QString size = "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>";
+    const QString by = "w:author=\"Marrowby\" w:date=\"2026-01-02T03:04:05Z\"";
+    const QString tracking = "<w:trackRevisions/>";
+    QTest::newRow("old properties kept, ids after the largest in use")
+        << tracking
+        << "<w:p><w:bookmarkStart w:id=\"9\" w:name=\"b\"/><w:ins w:id=\"4\" w:author=\"A\"><w:r><w:rPr><w:b/>"
+           "<w:sz w:val=\"18\"/></w:rPr><w:t>a</w:t></w:r></w:ins></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "<w:rPrChange w:id=\"10\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr></w:pPr><w:bookmarkStart w:id=\"9\" w:name=\"b\"/>"
+               "<w:ins w:id=\"4\" w:author=\"A\"><w:r><w:rPr><w:b/>" +
+               size + "<w:rPrChange w:id=\"11\" " + by +
+               "><w:rPr><w:b/><w:sz w:val=\"18\"/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:ins></w:p>";
+    QTest::newRow("an earlier formatting revision keeps the original; a mark's insertion is no formatting")
+        << tracking
+        << "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/><w:i/></w:rPr></w:pPr><w:r><w:rPr>"
+           "<w:sz w:val=\"30\"/><w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+           "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/><w:i/>" + size + "<w:rPrChange w:id=\"3\" " + by +
+               "><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr></w:pPr><w:r><w:rPr>" + size +
+               "<w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+               "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("an equation's run")
+        << tracking << "<w:p><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>x</m:t></m:r></m:oMath></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "<w:rPrChange w:id=\"0\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr></w:pPr><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr>" +
+               size + "<w:rPrChange w:id=\"1\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr><m:t>x</m:t></m:r>"
+               "</m:oMath></w:p>";
+    QTest::newRow("tracking turned off: no record")
+        << "<w:trackRevisions w:val=\"false\"/>"
+        << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "</w:rPr></w:pPr><w:r><w:rPr>" + size + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("no settings: no record")
+        << QString() << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "</w:rPr></w:pPr><w:r><w:rPr>" + size + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+}
+
+void TestFormatting::trackedChanges_recordOldProperties()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, expected);
+    fixture::Document fixtureDocument = fixture::withBody(paragraph);
+    fixtureDocument.settings = settings;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "tracked.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.setRevisionDate("2026-01-02T03:04:05Z");
+    document.replaceFormattingInMainStory(std::nullopt, {std::nullopt, 24, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+    QCOMPARE(QString::fromUtf8(fixture::readEntry(target, "word/document.xml")),
+             QString::fromUtf8(fixture::documentXml(expected)));
+}
+
+void TestFormatting::trackedChanges_dateIsNow()
+{
+    fixture::Document fixtureDocument = fixture::withBody("<w:p/>");
+    fixtureDocument.settings = "<w:trackRevisions/>";
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "tracked-now.docx");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontColor(0x0000FF);
+    });
+    const QRegularExpression dateAttribute("w:date=\"([^\"]+)\"");
+    const QRegularExpressionMatch match = dateAttribute.match(QString::fromUtf8(saved));
+    QVERIFY2(match.hasMatch(), saved.constData());
+    const QDateTime date = QDateTime::fromString(match.captured(1), Qt::ISODate);
+    QVERIFY(date.isValid() && date.timeSpec() == Qt::UTC);
+    QVERIFY(date >= before && date <= QDateTime::currentDateTimeUtc());
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)

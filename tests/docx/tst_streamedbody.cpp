@@ -53,8 +53,8 @@ QString tablesOfVaryingHeights(int count)
     for (int table = 0; table < count; ++table) {
         QString rows;
         for (int row = 0, height = 2 + table % 6; row < height; ++row) {
-            rows += "<w:tr><w:tc>" + paragraph(run("name")) + "</w:tc><w:tc>" + paragraph(run("value")) +
-                    "</w:tc></w:tr>";
+            rows +=
+                "<w:tr><w:tc>" + paragraph(run("name")) + "</w:tc><w:tc>" + paragraph(run("value")) + "</w:tc></w:tr>";
         }
         all += "<w:tbl><w:tblPr><w:tblStyle w:val=\"Rows\"/><w:tblLook w:firstRow=\"1\" w:firstColumn=\"1\" "
                "w:noHBand=\"0\"/></w:tblPr>" +
@@ -142,6 +142,7 @@ Outcome changeAndSave(const QString& path, std::size_t streamFrom, const Edit& e
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
         return {QString::fromStdString(opened.description()), {}, {}, false};
     }
+    document.setRevisionDate("2026-01-02T03:04:05Z");
     Outcome outcome;
     edit(document);
     outcome.streamed = document.bodyIsStreamed();
@@ -247,41 +248,50 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<bool>("streams"); // still after the edit
+    QTest::addColumn<QString>("settings");
 
     const QString ordinary = repeated(ordinaryContent(), 300) + sectionBreak + repeated(ordinaryContent(), 300);
-    QTest::newRow("whole-story change, sections with headers") << ordinary + finalSection << Edit(fixedChange) << true;
+    QTest::newRow("whole-story change, sections with headers")
+        << ordinary + finalSection << Edit(fixedChange) << true << QString();
     QTest::newRow("size conditions in order, table conditions")
-        << ordinary + finalSection << Edit(sizeConditions) << true;
+        << ordinary + finalSection << Edit(sizeConditions) << true << QString();
     QTest::newRow("tables of varying heights with header rows, first columns and bands")
-        << paragraph(run("start")) + tablesOfVaryingHeights(1500) + finalSection << Edit(tableConditions) << true;
+        << paragraph(run("start")) + tablesOfVaryingHeights(1500) + finalSection << Edit(tableConditions) << true
+        << QString();
+    QTest::newRow("tracked changes: revision ids in document order after several searches")
+        << "<w:p><w:ins w:id=\"41\" w:author=\"A\">" + run("inserted") + "</w:ins></w:p>" + ordinary + finalSection
+        << Edit(sizeConditions) << true << "<w:trackRevisions/>";
     QTest::newRow("markup between and inside the pieces")
-        << "<!-- <w:p> --><?keep this?>" + ordinary +
-               "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" + finalSection
-        << Edit(fixedChange) << true;
+        << "<!-- <w:p> --><?keep this?>" + ordinary + "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" +
+               finalSection
+        << Edit(fixedChange) << true << QString();
     QTest::newRow("drawings declaring their own namespaces")
         << ordinary +
                "<w:p><w:r><w:drawing><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-               "<a:graphicData/></a:graphic></w:drawing></w:r></w:p>" + finalSection
-        << Edit(fixedChange) << true;
+               "<a:graphicData/></a:graphic></w:drawing></w:r></w:p>" +
+               finalSection
+        << Edit(fixedChange) << true << QString();
     QTest::newRow("a piece binding WordprocessingML anew: the whole tree")
         << ordinary +
                "<x:p xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:r><x:t>x</x:t>"
-               "</x:r></x:p>" + finalSection
-        << Edit(fixedChange) << false;
+               "</x:r></x:p>" +
+               finalSection
+        << Edit(fixedChange) << false << QString();
     QTest::newRow("floating pictures without text: counted piece by piece")
         << ordinary +
                "<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic/></a:graphicData></a:graphic>"
-               "</wp:anchor></w:drawing></w:r></w:p>" + finalSection
-        << Edit(framesAndTextBoxes) << true;
+               "</wp:anchor></w:drawing></w:r></w:p>" +
+               finalSection
+        << Edit(framesAndTextBoxes) << true << QString();
     QTest::newRow("frames and text boxes parse the body whole, after the change")
         << ordinary + "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr>" + run("framed") + "</w:p>" +
                "<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent>" + paragraph(run("boxed")) +
                "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>" + finalSection
-        << Edit(framesAndTextBoxes) << false;
+        << Edit(framesAndTextBoxes) << false << QString();
     QTest::newRow("a damaged piece fails the open alike")
-        << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
+        << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false << QString();
     QTest::newRow("a null character ends the part for the parser")
-        << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
+        << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false << QString();
 }
 
 void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
@@ -289,7 +299,9 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
     QFETCH(QString, body);
     QFETCH(Edit, edit);
     QFETCH(bool, streams);
+    QFETCH(QString, settings);
     fixture::Document document = fixture::withBody(body);
+    document.settings = settings;
     document.styles = styles;
     document.headers = QStringList{paragraph(run("header"))};
     document.footers = QStringList{paragraph(run("footer"))};
