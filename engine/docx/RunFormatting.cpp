@@ -178,14 +178,19 @@ void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_vie
     }
 }
 
+// Extensions follow every WordprocessingML property but rPrChange, so the search starts
+// at the end and stops at the first of those: most runs cost one look.
 void removeTextFill(pugi::xml_node rPr, const Names& names)
 {
-    for (pugi::xml_node child = rPr.first_child(); child;) {
-        const pugi::xml_node next = child.next_sibling();
+    for (pugi::xml_node child = rPr.last_child(); child;) {
+        const pugi::xml_node previous = child.previous_sibling();
         if (names.is(child, Ns::W14, "textFill")) {
             rPr.remove_child(child);
+        } else if (child.type() == pugi::node_element && !names.is(child, Ns::W, "rPrChange") &&
+                   !names.local(child, Ns::W).empty()) {
+            return;
         }
-        child = next;
+        child = previous;
     }
 }
 
