@@ -315,11 +315,7 @@ pugi::xml_attribute Names::attribute(pugi::xml_node node, std::string_view local
 
 std::string Names::element(pugi::xml_node parent, std::string_view localName) const
 {
-    // A WordprocessingML parent's own prefix (or none) is bound to it; below an
-    // equation's run the prefix comes from the bindings.
-    if (!localStart(scopeOf(parent), parent.name(), Ns::W, false)) {
-        return attributePrefix(parent) + ":" + std::string(localName);
-    }
+    // The parent is WordprocessingML: its own prefix (or none) is bound to it.
     std::string name(prefixOf(parent.name()));
     if (!name.empty()) {
         name += ':';
@@ -359,6 +355,11 @@ std::string Names::attributePrefix(pugi::xml_node node) const
         each.push_back({prefix, Ns::W, uri});
     }
     return prefix;
+}
+
+std::string Names::elementBelowOther(pugi::xml_node parent, std::string_view localName) const
+{
+    return attributePrefix(parent) + ":" + std::string(localName);
 }
 
 void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const

@@ -43,9 +43,11 @@ public:
     pugi::xml_node child(pugi::xml_node parent, std::string_view localName) const;
     pugi::xml_attribute attribute(pugi::xml_node node, std::string_view localName, Ns ns = Ns::W) const;
 
-    // The qualified name for a new WordprocessingML element below parent (which may be
-    // of another namespace, as an equation's run is).
+    // The qualified name for a new WordprocessingML element below parent.
     std::string element(pugi::xml_node parent, std::string_view localName) const;
+    // The same below an element of another namespace (an equation's run): with a prefix
+    // bound to WordprocessingML, declared on the root if there is none.
+    std::string elementBelowOther(pugi::xml_node parent, std::string_view localName) const;
 
     // Sets a WordprocessingML attribute, keeping it where it is when present. Where no
     // prefix is bound to WordprocessingML, one is declared first.

@@ -184,11 +184,12 @@ void removeTextFill(pugi::xml_node rPr, const Names& names)
 {
     for (pugi::xml_node child = rPr.last_child(); child;) {
         const pugi::xml_node previous = child.previous_sibling();
-        if (names.is(child, Ns::W14, "textFill")) {
-            rPr.remove_child(child);
-        } else if (child.type() == pugi::node_element && !names.is(child, Ns::W, "rPrChange") &&
-                   !names.local(child, Ns::W).empty()) {
+        const std::string_view local = names.local(child, Ns::W);
+        if (!local.empty() && local != "rPrChange") {
             return;
+        }
+        if (local.empty() && names.is(child, Ns::W14, "textFill")) {
+            rPr.remove_child(child);
         }
         child = previous;
     }
@@ -226,12 +227,15 @@ pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create
 {
     pugi::xml_node rPr = names.child(run, "rPr");
     if (!rPr && create) {
+        if (names.is(run, Ns::W, "r")) {
+            return run.prepend_child(names.element(run, "rPr").c_str());
+        }
         // An equation's run (m:r) keeps its own m:rPr first.
         pugi::xml_node first = run.first_child();
         while (first && first.type() != pugi::node_element) {
             first = first.next_sibling();
         }
-        const std::string name = names.element(run, "rPr");
+        const std::string name = names.elementBelowOther(run, "rPr");
         rPr = names.is(first, Ns::M, "rPr") ? run.insert_child_after(name.c_str(), first)
                                             : run.prepend_child(name.c_str());
     }
