@@ -378,7 +378,9 @@ void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
                   "</wp:anchor></w:drawing></w:r>" +
                   "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic xmlns:pic=\"p\"/></a:graphicData>"
                   "</a:graphic></wp:anchor></w:drawing></w:r>" +
-                  "<w:r>" + QString(vml).replace("box", "other") + "</w:r>");
+                  "<w:r>" + QString(vml).replace("box", "other") + "</w:r>" +
+                  "<w:r><w:pict><v:rect style=\"position:absolute\"><v:textbox>" + QString(box).replace("box", "rect") +
+                  "</v:textbox></v:rect></w:pict></w:r>");
     const QString source = fixture::writeBody(m_dir.path(), body, "boxes.docx");
 
     docx::NativeAutomation automation;
@@ -388,8 +390,10 @@ void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
     for (int i = 1; i <= document.shapesCount(); ++i) {
         types << document.shape(i)->type();
     }
-    // text box (written twice), group, picture, VML text box; the inline picture is no shape
-    QCOMPARE(types, (QList<int>{word::msoTextBox, word::msoGroup, word::msoPicture, word::msoTextBox}));
+    // text box (written twice), group, picture, VML text box, a VML rectangle holding text;
+    // the inline picture is no shape
+    QCOMPARE(types, (QList<int>{word::msoTextBox, word::msoGroup, word::msoPicture, word::msoTextBox,
+                                word::msoAutoShape}));
 
     document.shape(1)->select();
     application->selection().wholeStory();
