@@ -408,6 +408,7 @@ Status DocxDocument::load()
     if (m_fontTable) {
         m_symbolFonts = SymbolFonts(m_fontTable->xml->root(), m_fontTable->names);
     }
+    m_styleSheet.setSymbolFonts(&m_symbolFonts);
     readSettings();
     return Status::success();
 }
@@ -661,17 +662,22 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     return targets.size();
 }
 
-// From the run's direct formatting and text: its rFonts name a symbol font in a Latin
-// slot, its properties or letters make it complex script.
-FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target) const
+// From the run's formatting and text: its rFonts, else its styles', name a symbol font in
+// a Latin slot; its properties or letters make it complex script.
+FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target)
 {
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
     const pugi::xml_node fonts = names.child(rPr, "rFonts");
+    const pugi::xml_attribute ascii = names.attribute(fonts, "ascii");
+    const pugi::xml_attribute hAnsi = names.attribute(fonts, "hAnsi");
     FontSlots slots;
-    slots.symbolFont = m_symbolFonts.contains(names.attribute(fonts, "ascii").value()) ||
-                       m_symbolFonts.contains(names.attribute(fonts, "hAnsi").value());
+    if (ascii || hAnsi || names.attribute(fonts, "asciiTheme") || names.attribute(fonts, "hAnsiTheme")) {
+        slots.symbolFont = m_symbolFonts.contains(ascii.value()) || m_symbolFonts.contains(hAnsi.value());
+    } else {
+        slots.symbolFont = m_styleSheet.stylesGiveSymbolFont(rPr, target.paragraph, names);
+    }
     slots.complexScript = isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
     return slots;
 }

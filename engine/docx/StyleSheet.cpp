@@ -64,6 +64,7 @@ StyleSheet::StyleSheet(const XmlPart* styles)
     const pugi::xml_node root = styles->root();
     if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
         const pugi::xml_node properties = m_names.child(m_names.child(defaults, "rPrDefault"), "rPr");
+        m_defaultRunProperties = properties;
         m_documentDefault = sizeIn(properties, m_names);
         m_hiddenByDefault = isToggleOn(m_names.child(properties, "vanish"), m_names);
         m_someStyleHides = static_cast<bool>(m_names.child(properties, "vanish"));
@@ -293,6 +294,61 @@ bool StyleSheet::chainFills(const std::string& styleId)
                        }).has_value();
     m_chainFills.emplace(styleId, fills);
     return fills;
+}
+
+// A style's rFonts decides when it names a Latin face: explicit (a symbol font or not)
+// or from the theme (never a symbol font).
+std::optional<bool> StyleSheet::symbolFontIn(pugi::xml_node rPr) const
+{
+    const pugi::xml_node fonts = m_names.child(rPr, "rFonts");
+    const pugi::xml_attribute ascii = m_names.attribute(fonts, "ascii");
+    const pugi::xml_attribute hAnsi = m_names.attribute(fonts, "hAnsi");
+    if (!ascii && !hAnsi && !m_names.attribute(fonts, "asciiTheme") && !m_names.attribute(fonts, "hAnsiTheme")) {
+        return std::nullopt;
+    }
+    return m_symbolFonts && (m_symbolFonts->contains(ascii.value()) || m_symbolFonts->contains(hAnsi.value()));
+}
+
+void StyleSheet::setSymbolFonts(const SymbolFonts* symbolFonts)
+{
+    m_symbolFonts = symbolFonts;
+    m_chainSymbolFonts.clear();
+    m_someStyleGivesSymbolFont = false;
+    for (const auto& [id, style] : m_styles) {
+        m_someStyleGivesSymbolFont = m_someStyleGivesSymbolFont || symbolFontIn(m_names.child(style, "rPr")) == true;
+    }
+    m_symbolFontByDefault = symbolFontIn(m_defaultRunProperties) == true;
+    m_someStyleGivesSymbolFont = m_someStyleGivesSymbolFont || m_symbolFontByDefault;
+}
+
+bool StyleSheet::stylesGiveSymbolFont(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    if (!m_someStyleGivesSymbolFont) {
+        return false;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
+    for (const std::string& id :
+         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+        if (const std::optional<bool> symbol = id.empty() ? std::nullopt : chainSymbolFont(id)) {
+            return *symbol;
+        }
+    }
+    return m_symbolFontByDefault;
+}
+
+std::optional<bool> StyleSheet::chainSymbolFont(const std::string& styleId)
+{
+    if (const auto cached = m_chainSymbolFonts.find(styleId); cached != m_chainSymbolFonts.end()) {
+        return cached->second;
+    }
+    const std::optional<int> symbol = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
+        const std::optional<bool> found = symbolFontIn(m_names.child(style, "rPr"));
+        return found ? std::optional<int>(*found) : std::nullopt;
+    });
+    const std::optional<bool> result = symbol ? std::optional<bool>(*symbol != 0) : std::nullopt;
+    m_chainSymbolFonts.emplace(styleId, result);
+    return result;
 }
 
 } // namespace docx

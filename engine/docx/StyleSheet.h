@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/FontSlots.h"
 #include "engine/docx/Names.h"
 #include "engine/docx/TableLook.h"
 #include "engine/docx/XmlPart.h"
@@ -40,6 +41,12 @@ public:
     // (w14:textFill), which is painted instead of its colour.
     bool stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
 
+    // The symbol fonts of the document, for the question below; styles are looked at once.
+    void setSymbolFonts(const SymbolFonts* symbolFonts);
+    // Whether the Latin font its character or paragraph style (or the defaults) gives it
+    // is a symbol font; direct rFonts are the caller's to look at first.
+    bool stylesGiveSymbolFont(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
+
     // settings.xml's compatibility setting overrideTableStyleFontSizeAndJustification:
     // when on, the default paragraph style's size wins over a table style's as any
     // paragraph style's does.
@@ -61,6 +68,8 @@ private:
     bool yieldsToTableStyle(const ChainSize& paragraphSize) const;
     std::optional<bool> chainHides(const std::string& styleId);
     bool chainFills(const std::string& styleId);
+    std::optional<bool> symbolFontIn(pugi::xml_node rPr) const;
+    std::optional<bool> chainSymbolFont(const std::string& styleId);
     bool fillsText(pugi::xml_node rPr) const;
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
     std::pair<int, int> bandSizes(const std::string& styleId) const;
@@ -75,6 +84,11 @@ private:
     std::unordered_map<std::string, bool> m_chainFills;
     bool m_someStyleFills = false;
     bool m_filledByDefault = false;
+    const SymbolFonts* m_symbolFonts = nullptr;
+    std::unordered_map<std::string, std::optional<bool>> m_chainSymbolFonts;
+    bool m_someStyleGivesSymbolFont = false;
+    bool m_symbolFontByDefault = false;
+    pugi::xml_node m_defaultRunProperties;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
     bool m_defaultParagraphOverridesTable = false;

@@ -83,6 +83,8 @@ private slots:
     void mainStory();
     void fontTableSymbolFonts_keepTheirNames_data();
     void fontTableSymbolFonts_keepTheirNames();
+    void symbolFontsThroughStyles_keepTheirNames_data();
+    void symbolFontsThroughStyles_keepTheirNames();
     void prefixesAndEncodings_data();
     void prefixesAndEncodings();
     void headerAndFooterPasses_data();
@@ -245,6 +247,55 @@ void TestFormatting::fontTableSymbolFonts_keepTheirNames()
              QString::fromUtf8(fixture::documentXml("<w:p>" + changedMark + "<w:r><w:rPr>" + savedFonts +
                                                     "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
                                                     "<w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t></w:r></w:p>")));
+}
+
+void TestFormatting::symbolFontsThroughStyles_keepTheirNames_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("named"); // the run gets the new name
+
+    QTest::newRow("a character style's symbol font")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Bullets\"/></w:rPr><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("through the character style's base")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"BulletsChild\"/></w:rPr><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("a paragraph style's symbol font")
+        << "<w:p><w:pPr><w:pStyle w:val=\"Dingbats\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("a direct face wins over the style's")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Bullets\"/><w:rFonts w:ascii=\"Calibri\"/></w:rPr><w:t>a</w:t>"
+           "</w:r></w:p>"
+        << true;
+    QTest::newRow("a character style's theme face wins over the paragraph style's")
+        << "<w:p><w:pPr><w:pStyle w:val=\"Dingbats\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"Themed\"/></w:rPr>"
+           "<w:t>a</w:t></w:r></w:p>"
+        << true;
+    QTest::newRow("a style of letters") << "<w:p><w:pPr><w:pStyle w:val=\"Letters\"/></w:pPr><w:r><w:t>a</w:t></w:r>"
+                                           "</w:p>"
+                                        << true;
+}
+
+void TestFormatting::symbolFontsThroughStyles_keepTheirNames()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, named);
+    fixture::Document document = fixture::withBody(paragraph);
+    document.styles =
+        "<w:style w:type=\"character\" w:styleId=\"Bullets\"><w:rPr><w:rFonts w:ascii=\"Wingdings\" "
+        "w:hAnsi=\"Wingdings\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"BulletsChild\"><w:basedOn w:val=\"Bullets\"/></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Themed\"><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/>"
+        "</w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Dingbats\"><w:rPr><w:rFonts w:ascii=\"Fancy Dingbats\"/></w:rPr>"
+        "</w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Letters\"><w:rPr><w:rFonts w:ascii=\"Georgia\"/></w:rPr>"
+        "</w:style>";
+    document.fontTable = "<w:font w:name=\"Fancy Dingbats\"><w:charset w:val=\"02\"/></w:font>";
+    const QString source = fixture::write(m_dir.path(), document, "style-symbols.docx");
+    const QByteArray saved = savedPart(source, "word/document.xml",
+                                       [](word::Application& application) { setFonts(application.selection()); });
+    pugi::xml_document tree;
+    QVERIFY(tree.load_buffer(saved.constData(), static_cast<std::size_t>(saved.size())));
+    const pugi::xml_node fonts = tree.select_node("//w:r/w:rPr/w:rFonts").node();
+    QCOMPARE(QString::fromUtf8(fonts.attribute("w:ascii").value()) == "Arial", named);
 }
 
 void TestFormatting::prefixesAndEncodings_data()
