@@ -69,6 +69,11 @@ SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
     }
 }
 
+bool sameFontName(std::string_view a, std::string_view b)
+{
+    return sameNameBlindToCase(a, b);
+}
+
 bool isUsualSymbolFont(std::string_view fontName)
 {
     return std::any_of(std::begin(knownSymbolFonts), std::end(knownSymbolFonts),

@@ -13,10 +13,14 @@ namespace docx {
 struct FontSlots {
     bool symbolFont = false;    // keeps its font name altogether
     bool complexScript = false; // keeps its w:cs and w:cstheme
+    bool eastAsianFace = false; // the new face is East Asian: it takes the w:eastAsia slot too
 };
 
 // Symbol, Wingdings 1-3, Webdings, Marlett and MT Extra, in any case.
 bool isUsualSymbolFont(std::string_view fontName);
+
+// Font names compare without regard to (ASCII) case, as the word processor's do.
+bool sameFontName(std::string_view a, std::string_view b);
 
 // The fonts whose glyphs are pictures rather than letters: the usual symbol fonts,
 // and those the document's font table (fontTable.xml) gives the symbol character set.

@@ -274,6 +274,12 @@ void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& 
                 removeAttributes(fonts.node, {"cstheme"}, names);
             }
         }
+        if (slots.eastAsianFace) {
+            fonts.set("eastAsia", *change.name, names);
+            if (!fonts.made) {
+                removeAttributes(fonts.node, {"eastAsiaTheme"}, names);
+            }
+        }
     }
     if (change.color) {
         const PropertyChild color = runPropertyChild(rPr, "color", names);

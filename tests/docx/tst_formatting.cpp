@@ -83,6 +83,8 @@ private slots:
     void mainStory();
     void fontTableSymbolFonts_keepTheirNames_data();
     void fontTableSymbolFonts_keepTheirNames();
+    void newFace_eastAsianSlotAndFontTable_data();
+    void newFace_eastAsianSlotAndFontTable();
     void symbolFontsThroughStyles_keepTheirNames_data();
     void symbolFontsThroughStyles_keepTheirNames();
     void prefixesAndEncodings_data();
@@ -247,6 +249,65 @@ void TestFormatting::fontTableSymbolFonts_keepTheirNames()
              QString::fromUtf8(fixture::documentXml("<w:p>" + changedMark + "<w:r><w:rPr>" + savedFonts +
                                                     "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
                                                     "<w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t></w:r></w:p>")));
+}
+
+void TestFormatting::newFace_eastAsianSlotAndFontTable_data()
+{
+    QTest::addColumn<QString>("fontTable"); // "-": the document has none
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("eastAsia"); // the run's w:eastAsia afterwards
+    QTest::addColumn<QStringList>("tableNames");
+
+    const QString calibri = "<w:font w:name=\"Calibri\"><w:charset w:val=\"00\"/></w:font>";
+    const QString simSun = "<w:font w:name=\"SimSun\"><w:charset w:val=\"86\"/></w:font>";
+    QTest::newRow("an East Asian face by the table's character set: the East Asian slot too")
+        << calibri + simSun << "simsun" << "simsun" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("a Latin face in the table: the East Asian face stays")
+        << calibri + simSun << "calibri" << "MS Mincho" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("a face the table lacks gets its entry")
+        << calibri << "No Such Face" << "MS Mincho" << QStringList{"Calibri", "No Such Face"};
+    QTest::newRow("an installed Latin face, as fontconfig knows it")
+        << calibri << "DejaVu Sans" << "MS Mincho" << QStringList{"Calibri", "DejaVu Sans"};
+    QTest::newRow("no font table: none is made") << "-" << "No Such Face" << "MS Mincho" << QStringList{};
+}
+
+void TestFormatting::newFace_eastAsianSlotAndFontTable()
+{
+    QFETCH(QString, fontTable);
+    QFETCH(QString, face);
+    QFETCH(QString, eastAsia);
+    QFETCH(QStringList, tableNames);
+    fixture::Document fixtureDocument = fixture::withBody(
+        "<w:p><w:r><w:rPr><w:rFonts w:eastAsiaTheme=\"minorEastAsia\" w:eastAsia=\"MS Mincho\"/></w:rPr>"
+        "<w:t>\xE6\x97\xA5</w:t></w:r></w:p>");
+    fixtureDocument.fontTable = fontTable == "-" ? QString() : fontTable;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "faces.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormattingInMainStory(std::nullopt, {face.toStdString(), std::nullopt, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+
+    pugi::xml_document body;
+    const QByteArray bodyXml = fixture::readEntry(target, "word/document.xml");
+    QVERIFY(body.load_buffer(bodyXml.constData(), static_cast<std::size_t>(bodyXml.size())));
+    const pugi::xml_node fonts = body.select_node("//w:r/w:rPr/w:rFonts").node();
+    QCOMPARE(QString::fromUtf8(fonts.attribute("w:eastAsia").value()), eastAsia);
+    QCOMPARE(fonts.attribute("w:eastAsiaTheme").empty(), eastAsia == face);
+
+    const QByteArray tableXml = fixture::readEntry(target, "word/fontTable.xml");
+    QCOMPARE(tableXml.isNull(), fontTable == "-");
+    pugi::xml_document table;
+    table.load_buffer(tableXml.constData(), static_cast<std::size_t>(tableXml.size()));
+    QStringList names;
+    for (pugi::xpath_node font : table.select_nodes("//w:font")) {
+        names << QString::fromUtf8(font.node().attribute("w:name").value());
+        // what this machine knows of a new face: a Latin character set if anything
+        const pugi::xml_node characterSet = font.node().child("w:charset");
+        QVERIFY(!characterSet || names.last() == "SimSun" ||
+                QByteArray(characterSet.attribute("w:val").value()) == "00");
+    }
+    QCOMPARE(names, tableNames);
 }
 
 void TestFormatting::symbolFontsThroughStyles_keepTheirNames_data()
