@@ -653,14 +653,12 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
             return effectiveHalfPoints(target, places) != *findHalfPoints || isHidden(target);
         });
     }
-    const bool eastAsianFace = change.name && !targets.empty() && isEastAsianFace(*change.name);
     if (change.name && !targets.empty()) {
         addToFontTable(*change.name);
     }
     for (const FormatTarget& target : targets) {
         // The slots decide only where a new name goes.
-        FontSlots slots = change.name ? fontSlotsOf(target) : FontSlots();
-        slots.eastAsianFace = eastAsianFace;
+        const FontSlots slots = change.name ? fontSlotsOf(target, *change.name) : FontSlots();
         const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
@@ -673,8 +671,9 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
 }
 
 // From the run's formatting and text: its rFonts, else its styles', name a symbol font in
-// a Latin slot; its properties or letters make it complex script.
-FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target)
+// a Latin slot; its properties or letters make it complex script; East Asian letters take
+// an East Asian new face (only they need the face's coverage looked up).
+FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target, const std::string& newFace)
 {
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
@@ -688,7 +687,9 @@ FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target)
     } else {
         slots.symbolFont = m_styleSheet.stylesGiveSymbolFont(rPr, target.paragraph, names);
     }
-    slots.complexScript = isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
+    const RunScripts scripts = scriptsOfRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
+    slots.complexScript = scripts.complexScript;
+    slots.eastAsianFace = scripts.eastAsian && isEastAsianFace(newFace);
     return slots;
 }
 

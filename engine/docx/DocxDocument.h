@@ -129,7 +129,7 @@ private:
     Package::Replacements changedParts();
     bool writeStreamedMainPart(std::string& out);
     std::vector<ShapeInfo> shapesOfStreamedBody() const;
-    FontSlots fontSlotsOf(const FormatTarget& target);
+    FontSlots fontSlotsOf(const FormatTarget& target, const std::string& newFace);
     int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
     bool isHidden(const FormatTarget& target);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
