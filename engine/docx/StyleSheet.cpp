@@ -63,13 +63,8 @@ StyleSheet::StyleSheet(const XmlPart* styles)
     m_names = Names(styles->root());
     const pugi::xml_node root = styles->root();
     if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
-        const pugi::xml_node properties = m_names.child(m_names.child(defaults, "rPrDefault"), "rPr");
-        m_defaultRunProperties = properties;
-        m_documentDefault = sizeIn(properties, m_names);
-        m_hiddenByDefault = isToggleOn(m_names.child(properties, "vanish"), m_names);
-        m_someStyleHides = static_cast<bool>(m_names.child(properties, "vanish"));
-        m_filledByDefault = fillsText(properties);
-        m_someStyleFills = m_filledByDefault;
+        m_defaultRunProperties = m_names.child(m_names.child(defaults, "rPrDefault"), "rPr");
+        m_documentDefault = sizeIn(m_defaultRunProperties, m_names);
     }
     for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
         if (!m_names.is(style, Ns::W, "style")) {
@@ -77,8 +72,6 @@ StyleSheet::StyleSheet(const XmlPart* styles)
         }
         const std::string id = m_names.attribute(style, "styleId").value();
         m_styles.emplace(id, style);
-        m_someStyleHides = m_someStyleHides || m_names.child(m_names.child(style, "rPr"), "vanish");
-        m_someStyleFills = m_someStyleFills || fillsText(m_names.child(style, "rPr"));
         if (!isOn(m_names.attribute(style, "default").value())) {
             continue;
         }
@@ -91,6 +84,8 @@ StyleSheet::StyleSheet(const XmlPart* styles)
             m_defaultStyles[slot] = id;
         }
     }
+    prepare(m_hidden);
+    prepare(m_filled);
 }
 
 std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
@@ -224,80 +219,49 @@ int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node
     return m_documentDefault.value_or(defaultHalfPoints);
 }
 
-// Most documents hide nothing through styles: then only the run's own properties count.
+// A direct w:vanish decides; most documents hide nothing through styles.
 bool StyleSheet::isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
 {
     if (const pugi::xml_node vanish = names.child(runProperties, "vanish")) {
         return isToggleOn(vanish, names);
     }
-    if (!m_someStyleHides) {
-        return false;
-    }
-    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
-    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
-    for (const std::string& id :
-         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
-        if (const std::optional<bool> hides = id.empty() ? std::nullopt : chainHides(id)) {
-            return *hides;
-        }
-    }
-    return m_hiddenByDefault;
+    return fromStyles(m_hidden, runProperties, paragraph, names);
 }
 
-std::optional<bool> StyleSheet::chainHides(const std::string& styleId)
+bool StyleSheet::stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
 {
-    if (const auto cached = m_chainHides.find(styleId); cached != m_chainHides.end()) {
-        return cached->second;
-    }
-    const std::optional<int> hides = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
-        const pugi::xml_node vanish = m_names.child(m_names.child(style, "rPr"), "vanish");
-        return vanish ? std::optional<int>(isToggleOn(vanish, m_names)) : std::nullopt;
-    });
-    const std::optional<bool> result = hides ? std::optional<bool>(*hides != 0) : std::nullopt;
-    m_chainHides.emplace(styleId, result);
-    return result;
+    return fromStyles(m_filled, runProperties, paragraph, names);
 }
 
-bool StyleSheet::fillsText(pugi::xml_node rPr) const
+void StyleSheet::setSymbolFonts(const SymbolFonts* symbolFonts)
+{
+    m_symbolFonts = symbolFonts;
+    prepare(m_symbolFont);
+}
+
+bool StyleSheet::stylesGiveSymbolFont(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    return fromStyles(m_symbolFont, runProperties, paragraph, names);
+}
+
+std::optional<bool> StyleSheet::hidesIn(pugi::xml_node rPr) const
+{
+    const pugi::xml_node vanish = m_names.child(rPr, "vanish");
+    return vanish ? std::optional<bool>(isToggleOn(vanish, m_names)) : std::nullopt;
+}
+
+std::optional<bool> StyleSheet::fillsIn(pugi::xml_node rPr) const
 {
     for (pugi::xml_node child = rPr.first_child(); child; child = child.next_sibling()) {
         if (m_names.is(child, Ns::W14, "textFill")) {
             return true;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool StyleSheet::stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
-{
-    if (!m_someStyleFills) {
-        return false;
-    }
-    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
-    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
-    for (const std::string& id :
-         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
-        if (!id.empty() && chainFills(id)) {
-            return true;
-        }
-    }
-    return m_filledByDefault;
-}
-
-bool StyleSheet::chainFills(const std::string& styleId)
-{
-    if (const auto cached = m_chainFills.find(styleId); cached != m_chainFills.end()) {
-        return cached->second;
-    }
-    const bool fills = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
-                           return fillsText(m_names.child(style, "rPr")) ? std::optional<int>(1) : std::nullopt;
-                       }).has_value();
-    m_chainFills.emplace(styleId, fills);
-    return fills;
-}
-
-// A style's rFonts decides when it names a Latin face: explicit (a symbol font or not)
-// or from the theme (never a symbol font).
+// rFonts decides when it names a Latin face: explicit (a symbol font or not) or from the
+// theme (never a symbol font).
 std::optional<bool> StyleSheet::symbolFontIn(pugi::xml_node rPr) const
 {
     const pugi::xml_node fonts = m_names.child(rPr, "rFonts");
@@ -309,45 +273,46 @@ std::optional<bool> StyleSheet::symbolFontIn(pugi::xml_node rPr) const
     return m_symbolFonts && (m_symbolFonts->contains(ascii.value()) || m_symbolFonts->contains(hAnsi.value()));
 }
 
-void StyleSheet::setSymbolFonts(const SymbolFonts* symbolFonts)
+// Whether any style or the defaults says anything: when none does, a question costs nothing.
+void StyleSheet::prepare(InheritedFlag& flag) const
 {
-    m_symbolFonts = symbolFonts;
-    m_chainSymbolFonts.clear();
-    m_someStyleGivesSymbolFont = false;
-    for (const auto& [id, style] : m_styles) {
-        m_someStyleGivesSymbolFont = m_someStyleGivesSymbolFont || symbolFontIn(m_names.child(style, "rPr")) == true;
+    flag.chains.clear();
+    flag.byDefault = (this->*flag.probe)(m_defaultRunProperties).value_or(false);
+    flag.anyStyleSays = (this->*flag.probe)(m_defaultRunProperties).has_value();
+    for (auto style = m_styles.begin(); style != m_styles.end() && !flag.anyStyleSays; ++style) {
+        flag.anyStyleSays = (this->*flag.probe)(m_names.child(style->second, "rPr")).has_value();
     }
-    m_symbolFontByDefault = symbolFontIn(m_defaultRunProperties) == true;
-    m_someStyleGivesSymbolFont = m_someStyleGivesSymbolFont || m_symbolFontByDefault;
 }
 
-bool StyleSheet::stylesGiveSymbolFont(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+// The character style's chain decides, else the paragraph style's, else the defaults.
+bool StyleSheet::fromStyles(InheritedFlag& flag, pugi::xml_node runProperties, pugi::xml_node paragraph,
+                            const Names& names)
 {
-    if (!m_someStyleGivesSymbolFont) {
+    if (!flag.anyStyleSays) {
         return false;
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
     const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
     for (const std::string& id :
          {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
-        if (const std::optional<bool> symbol = id.empty() ? std::nullopt : chainSymbolFont(id)) {
-            return *symbol;
+        if (const std::optional<bool> answer = id.empty() ? std::nullopt : chainAnswer(flag, id)) {
+            return *answer;
         }
     }
-    return m_symbolFontByDefault;
+    return flag.byDefault;
 }
 
-std::optional<bool> StyleSheet::chainSymbolFont(const std::string& styleId)
+std::optional<bool> StyleSheet::chainAnswer(InheritedFlag& flag, const std::string& styleId)
 {
-    if (const auto cached = m_chainSymbolFonts.find(styleId); cached != m_chainSymbolFonts.end()) {
+    if (const auto cached = flag.chains.find(styleId); cached != flag.chains.end()) {
         return cached->second;
     }
-    const std::optional<int> symbol = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
-        const std::optional<bool> found = symbolFontIn(m_names.child(style, "rPr"));
-        return found ? std::optional<int>(*found) : std::nullopt;
+    const std::optional<int> answer = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
+        const std::optional<bool> said = (this->*flag.probe)(m_names.child(style, "rPr"));
+        return said ? std::optional<int>(*said) : std::nullopt;
     });
-    const std::optional<bool> result = symbol ? std::optional<bool>(*symbol != 0) : std::nullopt;
-    m_chainSymbolFonts.emplace(styleId, result);
+    const std::optional<bool> result = answer ? std::optional<bool>(*answer != 0) : std::nullopt;
+    flag.chains.emplace(styleId, result);
     return result;
 }
 

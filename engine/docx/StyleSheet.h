@@ -66,11 +66,21 @@ private:
     std::string styleOrDefault(std::string_view styleId, StyleType type) const;
     ChainSize styleOrDefaultSize(std::string_view styleId, StyleType type);
     bool yieldsToTableStyle(const ChainSize& paragraphSize) const;
-    std::optional<bool> chainHides(const std::string& styleId);
-    bool chainFills(const std::string& styleId);
+    // A yes-or-no property of text that styles may give, as probe reads it from one
+    // w:rPr (nothing when that says nothing), with its answers per style chain.
+    using Probe = std::optional<bool> (StyleSheet::*)(pugi::xml_node rPr) const;
+    struct InheritedFlag {
+        Probe probe;
+        std::unordered_map<std::string, std::optional<bool>> chains;
+        bool anyStyleSays = false;
+        bool byDefault = false;
+    };
+    std::optional<bool> hidesIn(pugi::xml_node rPr) const;
+    std::optional<bool> fillsIn(pugi::xml_node rPr) const;
     std::optional<bool> symbolFontIn(pugi::xml_node rPr) const;
-    std::optional<bool> chainSymbolFont(const std::string& styleId);
-    bool fillsText(pugi::xml_node rPr) const;
+    void prepare(InheritedFlag& flag) const;
+    bool fromStyles(InheritedFlag& flag, pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names);
+    std::optional<bool> chainAnswer(InheritedFlag& flag, const std::string& styleId);
     std::optional<int> tableStyleSize(std::string_view styleId, const TableCellPlace& place);
     std::pair<int, int> bandSizes(const std::string& styleId) const;
     std::optional<int> sizeIn(pugi::xml_node rPr, const Names& names) const;
@@ -78,16 +88,10 @@ private:
     Names m_names;
     std::unordered_map<std::string, pugi::xml_node> m_styles;
     std::unordered_map<std::string, ChainSize> m_chainSizes;
-    std::unordered_map<std::string, std::optional<bool>> m_chainHides;
-    bool m_someStyleHides = false; // a style or the defaults set w:vanish
-    bool m_hiddenByDefault = false;
-    std::unordered_map<std::string, bool> m_chainFills;
-    bool m_someStyleFills = false;
-    bool m_filledByDefault = false;
+    InheritedFlag m_hidden{&StyleSheet::hidesIn, {}, false, false};
+    InheritedFlag m_filled{&StyleSheet::fillsIn, {}, false, false};
+    InheritedFlag m_symbolFont{&StyleSheet::symbolFontIn, {}, false, false};
     const SymbolFonts* m_symbolFonts = nullptr;
-    std::unordered_map<std::string, std::optional<bool>> m_chainSymbolFonts;
-    bool m_someStyleGivesSymbolFont = false;
-    bool m_symbolFontByDefault = false;
     pugi::xml_node m_defaultRunProperties;
     std::string m_defaultStyles[TypeCount];
     std::optional<int> m_documentDefault;
