@@ -3,7 +3,6 @@
 #include "engine/docx/BodyText.h"
 #include "engine/docx/PosixFile.h"
 #include "engine/docx/FileKind.h"
-#include "engine/docx/FontCatalog.h"
 #include "engine/docx/Relationships.h"
 #include "engine/docx/TreeWalk.h"
 #include "engine/docx/ValueText.h"
@@ -408,6 +407,7 @@ Status DocxDocument::load()
     m_styleSheet = StyleSheet(m_styles ? m_styles->xml.get() : nullptr);
     if (m_fontTable) {
         m_symbolFonts = SymbolFonts(m_fontTable->xml->root(), m_fontTable->names);
+        m_fontTableFaces = FontTable(m_fontTable->xml.get(), &m_fontTable->names);
     }
     m_styleSheet.setSymbolFonts(&m_symbolFonts);
     readSettings();
@@ -619,7 +619,7 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
     startRevisions();
     if (change.name) {
         // Now, not when a streamed body is written: by then the parts to write are known.
-        addToFontTable(*change.name);
+        m_fontTableFaces.add(*change.name);
     }
     if (m_streamed) {
         m_main->xml->markChanged();
@@ -654,7 +654,7 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
         });
     }
     if (change.name && !targets.empty()) {
-        addToFontTable(*change.name);
+        m_fontTableFaces.add(*change.name);
     }
     for (const FormatTarget& target : targets) {
         // The slots decide only where a new name goes.
@@ -689,61 +689,8 @@ FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target, const std::strin
     }
     const RunScripts scripts = scriptsOfRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
     slots.complexScript = scripts.complexScript;
-    slots.eastAsianFace = scripts.eastAsian && isEastAsianFace(newFace);
+    slots.eastAsianFace = scripts.eastAsian && m_fontTableFaces.isEastAsianFace(newFace);
     return slots;
-}
-
-// The font table's w:font of this name, compared blind to case as the word processor does.
-pugi::xml_node DocxDocument::fontTableEntry(std::string_view fontName) const
-{
-    if (!m_fontTable) {
-        return {};
-    }
-    const Names& names = m_fontTable->names;
-    for (pugi::xml_node font = m_fontTable->xml->root().first_child(); font; font = font.next_sibling()) {
-        if (names.is(font, Ns::W, "font") && sameFontName(names.attribute(font, "name").value(), fontName)) {
-            return font;
-        }
-    }
-    return {};
-}
-
-// By the font table's character set for the face, else by what the face covers.
-bool DocxDocument::isEastAsianFace(const std::string& fontName)
-{
-    if (const auto known = m_eastAsianFaces.find(fontName); known != m_eastAsianFaces.end()) {
-        return known->second;
-    }
-    const pugi::xml_node entry = fontTableEntry(fontName);
-    const pugi::xml_attribute characterSet =
-        entry ? m_fontTable->names.attribute(m_fontTable->names.child(entry, "charset"), "val") : pugi::xml_attribute();
-    const bool eastAsian = characterSet ? isEastAsianCharacterSet(characterSet.value())
-                                        : isEastAsianCharacterSet(installedFontFacts(fontName).characterSet);
-    m_eastAsianFaces.emplace(fontName, eastAsian);
-    return eastAsian;
-}
-
-// A face the document did not use before gets its entry, with what this machine knows of
-// it; a document without a font table is left without one.
-void DocxDocument::addToFontTable(const std::string& fontName)
-{
-    if (!m_fontTable || fontTableEntry(fontName)) {
-        return;
-    }
-    const Names& names = m_fontTable->names;
-    pugi::xml_node root = m_fontTable->xml->root();
-    pugi::xml_node font = root.append_child(names.element(root, "font").c_str());
-    names.appendAttribute(font, "name", fontName);
-    const FontFacts facts = installedFontFacts(fontName);
-    if (facts.installed) {
-        const auto addValue = [&](std::string_view local, const std::string& value) {
-            names.appendAttribute(font.append_child(names.element(font, local).c_str()), "val", value);
-        };
-        addValue("charset", facts.characterSet);
-        addValue("family", "auto");
-        addValue("pitch", facts.fixedPitch ? "fixed" : "variable");
-    }
-    m_fontTable->xml->markChanged();
 }
 
 const FrameList& DocxDocument::frames()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/docx/FontSlots.h"
+#include "engine/docx/FontTable.h"
 #include "engine/docx/Frames.h"
 #include "engine/docx/Names.h"
 #include "engine/docx/Package.h"
@@ -134,9 +135,6 @@ private:
     bool isHidden(const FormatTarget& target);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
     void startRevisions();
-    pugi::xml_node fontTableEntry(std::string_view fontName) const;
-    bool isEastAsianFace(const std::string& fontName);
-    void addToFontTable(const std::string& fontName);
     long long largestIdInDocument() const;
     void renumberRevisions(const Story& story);
 
@@ -162,7 +160,7 @@ private:
     bool m_tracksRevisions = false;
     std::string m_revisionDate;
     FormatRevisions m_revisions;
-    std::map<std::string, bool, std::less<>> m_eastAsianFaces;
+    FontTable m_fontTableFaces;
     std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };

@@ -322,10 +322,12 @@ void TestStreamedBody::corpus_savesWhatTheWholeTreeSaves()
     const QDir folder(corpus + "/docx");
     for (const QString& name : folder.entryList({"*.docx", "*.docm", "*.dotx"}, QDir::Files, QDir::Name)) {
         bool streamed = false;
-        compareWays(folder.filePath(name), fixedChange, streamed);
-        if (QTest::currentTestFailed()) {
-            qWarning().noquote() << "differs:" << name;
-            return;
+        for (const Edit& edit : {Edit(fixedChange), Edit(sizeConditions)}) {
+            compareWays(folder.filePath(name), edit, streamed);
+            if (QTest::currentTestFailed()) {
+                qWarning().noquote() << "differs:" << name;
+                return;
+            }
         }
         streamedCount += streamed ? 1 : 0;
     }
