@@ -273,14 +273,15 @@ std::optional<bool> StyleSheet::symbolFontIn(pugi::xml_node rPr) const
     return m_symbolFonts && (m_symbolFonts->contains(ascii.value()) || m_symbolFonts->contains(hAnsi.value()));
 }
 
-// Whether any style or the defaults says anything: when none does, a question costs nothing.
+// Whether any style or the defaults says yes: when none does, the answer is no and a
+// question costs nothing.
 void StyleSheet::prepare(InheritedFlag& flag) const
 {
     flag.chains.clear();
     flag.byDefault = (this->*flag.probe)(m_defaultRunProperties).value_or(false);
-    flag.anyStyleSays = (this->*flag.probe)(m_defaultRunProperties).has_value();
-    for (auto style = m_styles.begin(); style != m_styles.end() && !flag.anyStyleSays; ++style) {
-        flag.anyStyleSays = (this->*flag.probe)(m_names.child(style->second, "rPr")).has_value();
+    flag.anyStyleSaysYes = flag.byDefault;
+    for (auto style = m_styles.begin(); style != m_styles.end() && !flag.anyStyleSaysYes; ++style) {
+        flag.anyStyleSaysYes = (this->*flag.probe)(m_names.child(style->second, "rPr")).value_or(false);
     }
 }
 
@@ -288,7 +289,7 @@ void StyleSheet::prepare(InheritedFlag& flag) const
 bool StyleSheet::fromStyles(InheritedFlag& flag, pugi::xml_node runProperties, pugi::xml_node paragraph,
                             const Names& names)
 {
-    if (!flag.anyStyleSays) {
+    if (!flag.anyStyleSaysYes) {
         return false;
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();

@@ -72,7 +72,7 @@ private:
     struct InheritedFlag {
         Probe probe;
         std::unordered_map<std::string, std::optional<bool>> chains;
-        bool anyStyleSays = false;
+        bool anyStyleSaysYes = false;
         bool byDefault = false;
     };
     std::optional<bool> hidesIn(pugi::xml_node rPr) const;
