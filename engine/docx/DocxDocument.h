@@ -82,10 +82,9 @@ public:
     // The view the document was saved in (w:view), as Word's View.Type.
     int viewType() const { return m_viewType; }
 
-    // Whether settings.xml turns on tracking changes (w:trackRevisions): then every
-    // change records the old properties as a revision.
-    bool tracksRevisions() const { return m_tracksRevisions; }
-    // The revisions' date (xsd:dateTime); the time of the first change unless set.
+    // When settings.xml turns on tracking changes (w:trackRevisions), every change records
+    // the old properties as a revision. Its date (xsd:dateTime) is the time of the first
+    // change unless set.
     void setRevisionDate(std::string date) { m_revisionDate = std::move(date); }
 
 private:

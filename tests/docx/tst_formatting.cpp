@@ -255,31 +255,36 @@ void TestFormatting::newFace_eastAsianSlotAndFontTable_data()
 {
     QTest::addColumn<QString>("fontTable"); // "-": the document has none
     QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("eastAsia"); // the run's w:eastAsia afterwards
     QTest::addColumn<QStringList>("tableNames");
 
     const QString calibri = "<w:font w:name=\"Calibri\"><w:charset w:val=\"00\"/></w:font>";
+    const QString sun = "\xE6\x97\xA5";
     const QString simSun = "<w:font w:name=\"SimSun\"><w:charset w:val=\"86\"/></w:font>";
     QTest::newRow("an East Asian face by the table's character set: the East Asian slot too")
-        << calibri + simSun << "simsun" << "simsun" << QStringList{"Calibri", "SimSun"};
+        << calibri + simSun << "simsun" << sun << "simsun" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("Latin text only: an East Asian face leaves the East Asian slot")
+        << calibri + simSun << "SimSun" << "a" << "MS Mincho" << QStringList{"Calibri", "SimSun"};
     QTest::newRow("a Latin face in the table: the East Asian face stays")
-        << calibri + simSun << "calibri" << "MS Mincho" << QStringList{"Calibri", "SimSun"};
+        << calibri + simSun << "calibri" << sun << "MS Mincho" << QStringList{"Calibri", "SimSun"};
     QTest::newRow("a face the table lacks gets its entry")
-        << calibri << "No Such Face" << "MS Mincho" << QStringList{"Calibri", "No Such Face"};
+        << calibri << "No Such Face" << sun << "MS Mincho" << QStringList{"Calibri", "No Such Face"};
     QTest::newRow("an installed Latin face, as fontconfig knows it")
-        << calibri << "DejaVu Sans" << "MS Mincho" << QStringList{"Calibri", "DejaVu Sans"};
-    QTest::newRow("no font table: none is made") << "-" << "No Such Face" << "MS Mincho" << QStringList{};
+        << calibri << "DejaVu Sans" << sun << "MS Mincho" << QStringList{"Calibri", "DejaVu Sans"};
+    QTest::newRow("no font table: none is made") << "-" << "No Such Face" << sun << "MS Mincho" << QStringList{};
 }
 
 void TestFormatting::newFace_eastAsianSlotAndFontTable()
 {
     QFETCH(QString, fontTable);
     QFETCH(QString, face);
+    QFETCH(QString, text);
     QFETCH(QString, eastAsia);
     QFETCH(QStringList, tableNames);
     fixture::Document fixtureDocument = fixture::withBody(
         "<w:p><w:r><w:rPr><w:rFonts w:eastAsiaTheme=\"minorEastAsia\" w:eastAsia=\"MS Mincho\"/></w:rPr>"
-        "<w:t>\xE6\x97\xA5</w:t></w:r></w:p>");
+        "<w:t>" + text + "</w:t></w:r></w:p>");
     fixtureDocument.fontTable = fontTable == "-" ? QString() : fontTable;
     const QString source = fixture::write(m_dir.path(), fixtureDocument, "faces.docx");
     docx::DocxDocument document;
