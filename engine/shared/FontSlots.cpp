@@ -37,8 +37,19 @@ bool isComplexScriptCodePoint(std::uint32_t c)
            (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+// Hangul Jamo, the CJK radicals to the unified ideographs, Hangul syllables, the
+// compatibility ideographs and forms, half- and full-width forms, and the ideographs
+// beyond the basic plane.
+bool isEastAsianCodePoint(std::uint32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
 // Decodes just enough UTF-8 to find those code points; malformed bytes are skipped.
-bool hasComplexScriptText(std::string_view text)
+// Stops at the first complex-script letter: that decides the run.
+void addScriptsOf(std::string_view text, RunScripts& scripts)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -49,12 +60,13 @@ bool hasComplexScriptText(std::string_view text)
                 c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
             }
             if (isComplexScriptCodePoint(c)) {
-                return true;
+                scripts.complexScript = true;
+                return;
             }
+            scripts.eastAsian = scripts.eastAsian || isEastAsianCodePoint(c);
         }
         i += length;
     }
-    return false;
 }
 
 } // namespace
@@ -67,6 +79,11 @@ SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
             m_declared.insert(names.attribute(font, "name").value());
         }
     }
+}
+
+bool sameFontName(std::string_view a, std::string_view b)
+{
+    return sameNameBlindToCase(a, b);
 }
 
 bool isUsualSymbolFont(std::string_view fontName)
@@ -86,18 +103,25 @@ bool SymbolFonts::contains(std::string_view fontName) const
     return !fontName.empty() && (isUsualSymbolFont(fontName) || m_declared.find(fontName) != m_declared.end());
 }
 
-bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)
+RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)
 {
+    RunScripts scripts;
     if (isToggleOn(names.child(runProperties, "rtl"), names) || isToggleOn(names.child(runProperties, "cs"), names)) {
-        return true;
+        scripts.complexScript = true;
+        return scripts;
     }
-    for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = run.first_child(); child && !scripts.complexScript; child = child.next_sibling()) {
         const std::string_view local = names.local(child, Ns::W);
-        if ((local == "t" || local == "delText") && hasComplexScriptText(child.text().get())) {
-            return true;
+        if (local == "t" || local == "delText") {
+            addScriptsOf(child.text().get(), scripts);
         }
     }
-    return false;
+    return scripts;
+}
+
+bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)
+{
+    return scriptsOfRun(run, runProperties, names).complexScript;
 }
 
 } // namespace docx

@@ -13,10 +13,14 @@ namespace docx {
 struct FontSlots {
     bool symbolFont = false;    // keeps its font name altogether
     bool complexScript = false; // keeps its w:cs and w:cstheme
+    bool eastAsianFace = false; // East Asian text, and the new face is East Asian: w:eastAsia too
 };
 
 // Symbol, Wingdings 1-3, Webdings, Marlett and MT Extra, in any case.
 bool isUsualSymbolFont(std::string_view fontName);
+
+// Font names compare without regard to (ASCII) case, as the word processor's do.
+bool sameFontName(std::string_view a, std::string_view b);
 
 // The fonts whose glyphs are pictures rather than letters: the usual symbol fonts,
 // and those the document's font table (fontTable.xml) gives the symbol character set.
@@ -41,5 +45,12 @@ private:
 // Whether text of this run belongs to complex scripts (right to left or w:cs, or
 // Arabic, Hebrew, Indic or Thai letters), whose font is the w:cs slot's own.
 bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names);
+
+// The scripts of a run's text that decide its font slots.
+struct RunScripts {
+    bool complexScript = false; // as isComplexScriptRun
+    bool eastAsian = false;     // Chinese, Japanese or Korean letters (when not complex script)
+};
+RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names);
 
 } // namespace docx

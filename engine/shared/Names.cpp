@@ -21,6 +21,9 @@ constexpr NamespaceUri namespaceUris[] = {
     {Ns::R, "http://schemas.openxmlformats.org/officeDocument/2006/relationships", "r"},
     {Ns::R, "http://purl.oclc.org/ooxml/officeDocument/relationships", "r"},
     {Ns::Mc, "http://schemas.openxmlformats.org/markup-compatibility/2006", "mc"},
+    {Ns::M, "http://schemas.openxmlformats.org/officeDocument/2006/math", "m"},
+    {Ns::M, "http://purl.oclc.org/ooxml/officeDocument/math", "m"},
+    {Ns::W14, "http://schemas.microsoft.com/office/word/2010/wordml", "w14"},
 };
 
 const NamespaceUri* findNamespace(std::string_view uri)
@@ -130,11 +133,14 @@ Names::Names(const Names& outer, pugi::xml_node fragment, bool mayDeclare)
     }
 }
 
-bool Names::rootBindsPrefix(Ns ns) const
+std::string_view Names::rootPrefix(Ns ns) const
 {
-    return std::any_of(m_scopes[0].begin(), m_scopes[0].end(), [&](const Binding& binding) {
-        return binding.ns == ns && binding.uri && !binding.prefix.empty();
-    });
+    for (const Binding& binding : m_scopes[0]) {
+        if (binding.ns == ns && binding.uri && !binding.prefix.empty()) {
+            return binding.prefix;
+        }
+    }
+    return {};
 }
 
 void Names::addInnerScopes(pugi::xml_node top)
@@ -350,6 +356,11 @@ std::string Names::attributePrefix(pugi::xml_node node) const
         each.push_back({prefix, Ns::W, uri});
     }
     return prefix;
+}
+
+std::string Names::elementBelowOther(pugi::xml_node parent, std::string_view localName) const
+{
+    return attributePrefix(parent) + ":" + std::string(localName);
 }
 
 void Names::setAttribute(pugi::xml_node node, std::string_view localName, const std::string& value) const

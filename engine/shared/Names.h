@@ -9,8 +9,9 @@
 
 namespace docx {
 
-// The namespaces the engine reads, transitional and Strict alike.
-enum class Ns { W, R, Mc };
+// The namespaces the engine reads, transitional and Strict alike (M: Office Math; W14:
+// the word processor's 2010 extensions).
+enum class Ns { W, R, Mc, M, W14 };
 
 // Resolves names by namespace, wherever a part declares its prefixes: WordprocessingML
 // may be "w:", "ns0:" or the default namespace, and may be bound on an inner element
@@ -29,7 +30,9 @@ public:
     // Whether an element below the root changes what a prefix means to the engine.
     bool hasInnerBindings() const { return !m_scopeOf.empty(); }
     // Whether the root binds a prefix (not only the default namespace) to ns.
-    bool rootBindsPrefix(Ns ns) const;
+    bool rootBindsPrefix(Ns ns) const { return !rootPrefix(ns).empty(); }
+    // The first prefix the root binds to ns, or empty.
+    std::string_view rootPrefix(Ns ns) const;
 
     // The local name of an element in ns, or empty when it is not in ns.
     std::string_view local(pugi::xml_node node, Ns ns) const;
@@ -42,6 +45,9 @@ public:
 
     // The qualified name for a new WordprocessingML element below parent.
     std::string element(pugi::xml_node parent, std::string_view localName) const;
+    // The same below an element of another namespace (an equation's run): with a prefix
+    // bound to WordprocessingML, declared on the root if there is none.
+    std::string elementBelowOther(pugi::xml_node parent, std::string_view localName) const;
 
     // Sets a WordprocessingML attribute, keeping it where it is when present. Where no
     // prefix is bound to WordprocessingML, one is declared first.

@@ -62,9 +62,10 @@ const QString conditionalStyles =
     "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:tblStylePr></w:style>";
 
 // A table of the style whose cells hold their row and column ("t:r1c0"); look is the
-// inside of w:tblLook's tag, cell properties the inside of every cell's w:tcPr.
+// inside of w:tblLook's tag, cell properties the inside of every cell's w:tcPr; the
+// paragraphs take paragraphStyle (none when empty).
 QString conditionalTable(const QString& name, const QString& style, const QString& look, int rows, int columns,
-                         const QString& cellProperties = {})
+                         const QString& cellProperties = {}, const QString& paragraphStyle = "Plain")
 {
     QString xml = "<w:tbl><w:tblPr><w:tblStyle w:val=\"" + style + "\"/>" +
                   (look.isEmpty() ? QString() : "<w:tblLook " + look + "/>") + "</w:tblPr>";
@@ -72,7 +73,7 @@ QString conditionalTable(const QString& name, const QString& style, const QStrin
         xml += "<w:tr>";
         for (int column = 0; column < columns; ++column) {
             xml += "<w:tc>" + (cellProperties.isEmpty() ? QString() : "<w:tcPr>" + cellProperties + "</w:tcPr>") +
-                   paragraph(run(QString("%1:r%2c%3").arg(name).arg(row).arg(column)), "Plain") + "</w:tc>";
+                   paragraph(run(QString("%1:r%2c%3").arg(name).arg(row).arg(column)), paragraphStyle) + "</w:tc>";
         }
         xml += "</w:tr>";
     }
@@ -133,8 +134,12 @@ private slots:
     void effectiveSize();
     void effectiveSize_tableConditionsAndMissingStyles_data();
     void effectiveSize_tableConditionsAndMissingStyles();
+    void effectiveSize_defaultParagraphStyleInTables_data();
+    void effectiveSize_defaultParagraphStyleInTables();
     void replaceAll_bySize_data();
     void replaceAll_bySize();
+    void sizeSearch_reachesEquationsSkipsHiddenText_data();
+    void sizeSearch_reachesEquationsSkipsHiddenText();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
 
 private:
@@ -219,6 +224,55 @@ void TestFind::effectiveSize_tableConditionsAndMissingStyles()
     QCOMPARE(sizes.value(text), halfPoints);
 }
 
+void TestFind::effectiveSize_defaultParagraphStyleInTables_data()
+{
+    QTest::addColumn<int>("normalSize"); // half-points of the default paragraph style
+    QTest::addColumn<bool>("overrides"); // overrideTableStyleFontSizeAndJustification
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("halfPoints");
+    QTest::newRow("12 pt Normal yields to the header row") << 24 << false << "sized:r0c0" << 28;
+    QTest::newRow("12 pt Normal yields to the table") << 24 << false << "sized:r1c0" << 20;
+    QTest::newRow("11 pt Normal yields too") << 22 << false << "sized:r1c0" << 20;
+    QTest::newRow("14 pt Normal wins") << 28 << false << "sized:r0c0" << 28;
+    QTest::newRow("14 pt Normal wins over the table") << 28 << false << "sized:r1c0" << 28;
+    QTest::newRow("a style based on Normal inherits its size, and yields") << 24 << false << "child:r1c0" << 20;
+    QTest::newRow("another paragraph style of 12 pt wins") << 24 << false << "own:r1c0" << 24;
+    QTest::newRow("a table style without a size: Normal") << 24 << false << "plain:r0c0" << 24;
+    QTest::newRow("outside tables: Normal") << 24 << false << "outside" << 24;
+    QTest::newRow("the compatibility setting: Normal wins") << 24 << true << "sized:r0c0" << 24;
+}
+
+void TestFind::effectiveSize_defaultParagraphStyleInTables()
+{
+    QFETCH(int, normalSize);
+    QFETCH(bool, overrides);
+    QFETCH(QString, text);
+    QFETCH(int, halfPoints);
+    fixture::Document document;
+    document.styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"18\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+                      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:rPr><w:sz w:val=\"" +
+                      QString::number(normalSize) +
+                      "\"/></w:rPr></w:style>"
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:basedOn w:val=\"Normal\"/></w:style>"
+                      "<w:style w:type=\"paragraph\" w:styleId=\"Own\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+                      "<w:style w:type=\"table\" w:styleId=\"Sized\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+                      "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr></w:style>"
+                      "<w:style w:type=\"table\" w:styleId=\"Unsized\"/>";
+    if (overrides) {
+        document.settings = "<w:compat><w:compatSetting w:name=\"overrideTableStyleFontSizeAndJustification\" "
+                            "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"1\"/></w:compat>";
+    }
+    const QString look = "w:firstRow=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"";
+    document.body = conditionalTable("sized", "Sized", look, 2, 1, {}, "Normal") +
+                    conditionalTable("child", "Sized", look, 2, 1, {}, "Child") +
+                    conditionalTable("own", "Sized", look, 2, 1, {}, "Own") +
+                    conditionalTable("plain", "Unsized", look, 1, 1, {}, {}) + paragraph(run("outside"));
+    const QString source = fixture::write(m_dir.path(), document, "normal-in-tables.docx");
+    const QMap<QString, int> sizes = effectiveSizes(source);
+    QVERIFY2(sizes.contains(text), qPrintable(text));
+    QCOMPARE(sizes.value(text), halfPoints);
+}
+
 void TestFind::replaceAll_bySize_data()
 {
     QTest::addColumn<int>("findSize"); // 0: no size in the search
@@ -260,6 +314,53 @@ void TestFind::replaceAll_bySize()
     }
 }
 
+void TestFind::sizeSearch_reachesEquationsSkipsHiddenText_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("foundBySize"); // of the run and its paragraph's mark
+
+    const QString hiding = "<w:style w:type=\"character\" w:styleId=\"Secret\"><w:rPr><w:vanish/></w:rPr></w:style>"
+                           "<w:style w:type=\"paragraph\" w:styleId=\"Note\"><w:rPr><w:vanish/></w:rPr></w:style>"
+                           "<w:style w:type=\"paragraph\" w:styleId=\"NoteChild\"><w:basedOn w:val=\"Note\"/>"
+                           "</w:style>";
+    QTest::newRow("shown") << QString() << paragraph(run("x")) << 2;
+    QTest::newRow("hidden directly") << QString() << paragraph(run("x", "<w:vanish/>")) << 1;
+    QTest::newRow("hidden turned off") << QString() << paragraph(run("x", "<w:vanish w:val=\"0\"/>")) << 2;
+    QTest::newRow("hidden by a character style") << hiding << paragraph(run("x", "<w:rStyle w:val=\"Secret\"/>")) << 1;
+    QTest::newRow("hidden by a paragraph style's base") << hiding << paragraph(run("x"), "NoteChild") << 0;
+    QTest::newRow("shown directly in a hidden paragraph style")
+        << hiding << paragraph(run("x", "<w:vanish w:val=\"false\"/>"), "Note") << 1;
+    QTest::newRow("an equation's run") << QString()
+                                       << "<w:p><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>x</m:t></m:r>"
+                                          "</m:oMath></w:p>"
+                                       << 2;
+    QTest::newRow("a hidden equation's run")
+        << QString() << "<w:p><m:oMath><m:r><w:rPr><w:vanish/></w:rPr><m:t>x</m:t></m:r></m:oMath></w:p>" << 1;
+    QTest::newRow("hidden by default")
+        << "<w:docDefaults><w:rPrDefault><w:rPr><w:vanish/></w:rPr></w:rPrDefault></w:docDefaults>"
+        << paragraph(run("x")) << 0;
+}
+
+// Size conditions reach equations and skip hidden text; a whole-story change covers both.
+void TestFind::sizeSearch_reachesEquationsSkipsHiddenText()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, paragraph);
+    QFETCH(int, foundBySize);
+    fixture::Document fixtureDocument;
+    fixtureDocument.styles = styles;
+    fixtureDocument.body = paragraph;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "hidden.docx");
+    for (const std::optional<int> findSize : {std::optional<int>(20), std::optional<int>()}) {
+        docx::DocxDocument document;
+        QVERIFY(document.open(source.toStdString()));
+        const docx::Story story = document.mainStory();
+        const std::size_t changed = document.replaceFormatting(story, findSize, {"Found", std::nullopt, std::nullopt});
+        QCOMPARE(changed, findSize ? std::size_t(foundBySize) : std::size_t(2));
+    }
+}
+
 void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
 {
     const QString box = "<w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent>";
@@ -277,7 +378,9 @@ void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
                   "</wp:anchor></w:drawing></w:r>" +
                   "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic xmlns:pic=\"p\"/></a:graphicData>"
                   "</a:graphic></wp:anchor></w:drawing></w:r>" +
-                  "<w:r>" + QString(vml).replace("box", "other") + "</w:r>");
+                  "<w:r>" + QString(vml).replace("box", "other") + "</w:r>" +
+                  "<w:r><w:pict><v:rect style=\"position:absolute\"><v:textbox>" + QString(box).replace("box", "rect") +
+                  "</v:textbox></v:rect></w:pict></w:r>");
     const QString source = fixture::writeBody(m_dir.path(), body, "boxes.docx");
 
     docx::NativeAutomation automation;
@@ -287,8 +390,10 @@ void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
     for (int i = 1; i <= document.shapesCount(); ++i) {
         types << document.shape(i)->type();
     }
-    // text box (written twice), group, picture, VML text box; the inline picture is no shape
-    QCOMPARE(types, (QList<int>{word::msoTextBox, word::msoGroup, word::msoPicture, word::msoTextBox}));
+    // text box (written twice), group, picture, VML text box, a VML rectangle holding text;
+    // the inline picture is no shape
+    QCOMPARE(types,
+             (QList<int>{word::msoTextBox, word::msoGroup, word::msoPicture, word::msoTextBox, word::msoAutoShape}));
 
     document.shape(1)->select();
     application->selection().wholeStory();

@@ -6,6 +6,8 @@
 #include "engine/docx/automation/NativeAutomation.h"
 #include "engine/docx/document/DocxDocument.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
@@ -80,6 +82,10 @@ private slots:
     void mainStory();
     void fontTableSymbolFonts_keepTheirNames_data();
     void fontTableSymbolFonts_keepTheirNames();
+    void newFace_eastAsianSlotAndFontTable_data();
+    void newFace_eastAsianSlotAndFontTable();
+    void symbolFontsThroughStyles_keepTheirNames_data();
+    void symbolFontsThroughStyles_keepTheirNames();
     void prefixesAndEncodings_data();
     void prefixesAndEncodings();
     void headerAndFooterPasses_data();
@@ -90,6 +96,11 @@ private slots:
     void invalidValues_fail();
     void colorText_data();
     void colorText();
+    void color_replacesTextFills_data();
+    void color_replacesTextFills();
+    void trackedChanges_recordOldProperties_data();
+    void trackedChanges_recordOldProperties();
+    void trackedChanges_dateIsNow();
 
 private:
     QTemporaryDir m_dir;
@@ -176,6 +187,15 @@ void TestFormatting::mainStory_data()
                "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p>" +
                changedMark + "<w:r>" + changedRun +
                "<w:t>7</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
+    QTest::newRow("equation runs: w:rPr after m:rPr, made where missing")
+        << "<w:p><m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr><w:rFonts "
+           "w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/><w:sz w:val=\"28\"/></w:rPr><m:t>x</m:t></m:r>"
+           "<m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr><m:t>y</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t>"
+           "</m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>"
+        << "<w:p>" + changedMark + "<m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr>" + changedRun +
+               "<m:t>x</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr>" + changedRun +
+               "<m:t>y</m:t></m:r></m:e><m:sup><m:r>" + changedRun +
+               "<m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>";
     QTest::newRow("whitespace-only text and whitespace between elements survive")
         << "<w:p>\r\n  <w:r><w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>"
         << "<w:p>" + changedMark + "\r\n  <w:r>" + changedRun + "<w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>";
@@ -226,6 +246,123 @@ void TestFormatting::fontTableSymbolFonts_keepTheirNames()
              QString::fromUtf8(fixture::documentXml("<w:p>" + changedMark + "<w:r><w:rPr>" + savedFonts +
                                                     "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"
                                                     "<w:szCs w:val=\"24\"/></w:rPr><w:t>a</w:t></w:r></w:p>")));
+}
+
+void TestFormatting::newFace_eastAsianSlotAndFontTable_data()
+{
+    QTest::addColumn<QString>("fontTable"); // "-": the document has none
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("eastAsia"); // the run's w:eastAsia afterwards
+    QTest::addColumn<QStringList>("tableNames");
+
+    const QString calibri = "<w:font w:name=\"Calibri\"><w:charset w:val=\"00\"/></w:font>";
+    const QString sun = "\xE6\x97\xA5";
+    const QString simSun = "<w:font w:name=\"SimSun\"><w:charset w:val=\"86\"/></w:font>";
+    QTest::newRow("an East Asian face by the table's character set: the East Asian slot too")
+        << calibri + simSun << "simsun" << sun << "simsun" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("Latin text only: an East Asian face leaves the East Asian slot")
+        << calibri + simSun << "SimSun"
+        << "a"
+        << "MS Mincho" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("a Latin face in the table: the East Asian face stays")
+        << calibri + simSun << "calibri" << sun << "MS Mincho" << QStringList{"Calibri", "SimSun"};
+    QTest::newRow("a face the table lacks gets its entry")
+        << calibri << "No Such Face" << sun << "MS Mincho" << QStringList{"Calibri", "No Such Face"};
+    QTest::newRow("an installed Latin face, as fontconfig knows it")
+        << calibri << "DejaVu Sans" << sun << "MS Mincho" << QStringList{"Calibri", "DejaVu Sans"};
+    QTest::newRow("no font table: none is made") << "-"
+                                                 << "No Such Face" << sun << "MS Mincho" << QStringList{};
+}
+
+void TestFormatting::newFace_eastAsianSlotAndFontTable()
+{
+    QFETCH(QString, fontTable);
+    QFETCH(QString, face);
+    QFETCH(QString, text);
+    QFETCH(QString, eastAsia);
+    QFETCH(QStringList, tableNames);
+    fixture::Document fixtureDocument = fixture::withBody(
+        "<w:p><w:r><w:rPr><w:rFonts w:eastAsiaTheme=\"minorEastAsia\" w:eastAsia=\"MS Mincho\"/></w:rPr>"
+        "<w:t>" +
+        text + "</w:t></w:r></w:p>");
+    fixtureDocument.fontTable = fontTable == "-" ? QString() : fontTable;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "faces.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormattingInMainStory(std::nullopt, {face.toStdString(), std::nullopt, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+
+    pugi::xml_document body;
+    const QByteArray bodyXml = fixture::readEntry(target, "word/document.xml");
+    QVERIFY(body.load_buffer(bodyXml.constData(), static_cast<std::size_t>(bodyXml.size())));
+    const pugi::xml_node fonts = body.select_node("//w:r/w:rPr/w:rFonts").node();
+    QCOMPARE(QString::fromUtf8(fonts.attribute("w:eastAsia").value()), eastAsia);
+    QCOMPARE(fonts.attribute("w:eastAsiaTheme").empty(), eastAsia == face);
+
+    const QByteArray tableXml = fixture::readEntry(target, "word/fontTable.xml");
+    QCOMPARE(tableXml.isNull(), fontTable == "-");
+    pugi::xml_document table;
+    table.load_buffer(tableXml.constData(), static_cast<std::size_t>(tableXml.size()));
+    QStringList names;
+    for (pugi::xpath_node font : table.select_nodes("//w:font")) {
+        names << QString::fromUtf8(font.node().attribute("w:name").value());
+        // what this machine knows of a new face: a Latin character set if anything
+        const pugi::xml_node characterSet = font.node().child("w:charset");
+        QVERIFY(!characterSet || names.last() == "SimSun" ||
+                QByteArray(characterSet.attribute("w:val").value()) == "00");
+    }
+    QCOMPARE(names, tableNames);
+}
+
+void TestFormatting::symbolFontsThroughStyles_keepTheirNames_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("named"); // the run gets the new name
+
+    QTest::newRow("a character style's symbol font")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Bullets\"/></w:rPr><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("through the character style's base")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"BulletsChild\"/></w:rPr><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("a paragraph style's symbol font")
+        << "<w:p><w:pPr><w:pStyle w:val=\"Dingbats\"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>" << false;
+    QTest::newRow("a direct face wins over the style's")
+        << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Bullets\"/><w:rFonts w:ascii=\"Calibri\"/></w:rPr><w:t>a</w:t>"
+           "</w:r></w:p>"
+        << true;
+    QTest::newRow("a character style's theme face wins over the paragraph style's")
+        << "<w:p><w:pPr><w:pStyle w:val=\"Dingbats\"/></w:pPr><w:r><w:rPr><w:rStyle w:val=\"Themed\"/></w:rPr>"
+           "<w:t>a</w:t></w:r></w:p>"
+        << true;
+    QTest::newRow("a style of letters") << "<w:p><w:pPr><w:pStyle w:val=\"Letters\"/></w:pPr><w:r><w:t>a</w:t></w:r>"
+                                           "</w:p>"
+                                        << true;
+}
+
+void TestFormatting::symbolFontsThroughStyles_keepTheirNames()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, named);
+    fixture::Document document = fixture::withBody(paragraph);
+    document.styles =
+        "<w:style w:type=\"character\" w:styleId=\"Bullets\"><w:rPr><w:rFonts w:ascii=\"Wingdings\" "
+        "w:hAnsi=\"Wingdings\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"BulletsChild\"><w:basedOn w:val=\"Bullets\"/></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Themed\"><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\"/>"
+        "</w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Dingbats\"><w:rPr><w:rFonts w:ascii=\"Fancy Dingbats\"/></w:rPr>"
+        "</w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Letters\"><w:rPr><w:rFonts w:ascii=\"Georgia\"/></w:rPr>"
+        "</w:style>";
+    document.fontTable = "<w:font w:name=\"Fancy Dingbats\"><w:charset w:val=\"02\"/></w:font>";
+    const QString source = fixture::write(m_dir.path(), document, "style-symbols.docx");
+    const QByteArray saved = savedPart(source, "word/document.xml",
+                                       [](word::Application& application) { setFonts(application.selection()); });
+    pugi::xml_document tree;
+    QVERIFY(tree.load_buffer(saved.constData(), static_cast<std::size_t>(saved.size())));
+    const pugi::xml_node fonts = tree.select_node("//w:r/w:rPr/w:rFonts").node();
+    QCOMPARE(QString::fromUtf8(fonts.attribute("w:ascii").value()) == "Arial", named);
 }
 
 void TestFormatting::prefixesAndEncodings_data()
@@ -301,6 +438,14 @@ void TestFormatting::prefixesAndEncodings_data()
         << "<w:document xmlns:-=\"" + transitional + "\" xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" +
                arialFonts("w:", "w:") + "</w:pPr><w:r>" + arialFonts("w:", "w:") +
                "<w:t>a</w:t></w:r></w:p></w:body></w:document>";
+    QTest::newRow("default namespace: an equation's new w:rPr takes the declared prefix too")
+        << "<document xmlns=\"" + transitional +
+               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><body><p><m:oMath><m:r>"
+               "<m:t>a</m:t></m:r></m:oMath></p></body></document>"
+        << "<document xmlns=\"" + transitional +
+               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" xmlns:w=\"" + transitional +
+               "\"><body><p><pPr>" + arialFonts("", "w:") + "</pPr><m:oMath><m:r>" + arialFonts("w:", "w:") +
+               "<m:t>a</m:t></m:r></m:oMath></p></body></document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
@@ -465,6 +610,141 @@ void TestFormatting::colorText()
     QFETCH(int, bgr);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(docx::colorText(bgr)), text);
+}
+
+void TestFormatting::color_replacesTextFills_data()
+{
+    QTest::addColumn<QString>("styles");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("expected");
+
+    const QString gradient = "<w14:textFill><w14:gradFill/></w14:textFill>";
+    const QString filling = "<w:style w:type=\"character\" w:styleId=\"Filled\"><w:rPr>" + gradient +
+                            "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledBase\"><w:rPr>" +
+                            gradient +
+                            "</w:rPr></w:style><w:style w:type=\"paragraph\" w:styleId=\"FilledChild\">"
+                            "<w:basedOn w:val=\"FilledBase\"/></w:style>";
+    const QString red = "<w:color w:val=\"FF0000\"/>";
+    const QString solidRed = "<w14:textFill><w14:solidFill><w14:srgbClr w14:val=\"FF0000\"/></w14:solidFill>"
+                             "</w14:textFill>";
+    const QString redMark = "<w:pPr><w:rPr>" + red + "</w:rPr></w:pPr>";
+    QTest::newRow("a direct fill goes; outline, glow and ligatures stay")
+        << filling
+        << "<w:p><w:r><w:rPr><w14:glow w14:rad=\"1\"/><w14:textOutline w14:w=\"9525\"/>" + gradient +
+               "<w14:ligatures w14:val=\"all\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr>" + red +
+               "<w14:glow w14:rad=\"1\"/><w14:textOutline w14:w=\"9525\"/><w14:ligatures w14:val=\"all\"/>"
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("a character style's fill: a solid fill over it")
+        << filling << "<w:p><w:r><w:rPr><w:rStyle w:val=\"Filled\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr><w:rStyle w:val=\"Filled\"/>" + red + solidRed +
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("a paragraph style's base fills: run and mark, before later extensions and rPrChange")
+        << filling
+        << "<w:p><w:pPr><w:pStyle w:val=\"FilledChild\"/></w:pPr><w:r><w:rPr>" + gradient +
+               "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange></w:rPr>"
+               "<w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:pStyle w:val=\"FilledChild\"/><w:rPr>" + red + solidRed + "</w:rPr></w:pPr><w:r><w:rPr>" +
+               red + solidRed +
+               "<w14:ligatures w14:val=\"all\"/><w:rPrChange w:id=\"1\"><w:rPr/></w:rPrChange>"
+               "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("no fills anywhere: the colour alone")
+        << QString() << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p>" + redMark + "<w:r><w:rPr>" + red + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+}
+
+void TestFormatting::color_replacesTextFills()
+{
+    QFETCH(QString, styles);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, expected);
+    fixture::Document document = fixture::withBody(paragraph);
+    document.styles = styles;
+    const QString source = fixture::write(m_dir.path(), document, "fills.docx");
+    const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontColor(0x0000FF);
+    });
+    QCOMPARE(QString::fromUtf8(saved), QString::fromUtf8(fixture::documentXml(expected)));
+}
+
+void TestFormatting::trackedChanges_recordOldProperties_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("expected");
+
+    const QString size = "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>";
+    const QString by = "w:author=\"Marrowby\" w:date=\"2026-01-02T03:04:05Z\"";
+    const QString tracking = "<w:trackRevisions/>";
+    QTest::newRow("old properties kept, ids after the largest in use")
+        << tracking
+        << "<w:p><w:bookmarkStart w:id=\"9\" w:name=\"b\"/><w:ins w:id=\"4\" w:author=\"A\"><w:r><w:rPr><w:b/>"
+           "<w:sz w:val=\"18\"/></w:rPr><w:t>a</w:t></w:r></w:ins></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "<w:rPrChange w:id=\"10\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr></w:pPr><w:bookmarkStart w:id=\"9\" w:name=\"b\"/>"
+               "<w:ins w:id=\"4\" w:author=\"A\"><w:r><w:rPr><w:b/>" +
+               size + "<w:rPrChange w:id=\"11\" " + by +
+               "><w:rPr><w:b/><w:sz w:val=\"18\"/></w:rPr></w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:ins></w:p>";
+    QTest::newRow("an earlier formatting revision keeps the original; a mark's insertion is no formatting")
+        << tracking
+        << "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/><w:i/></w:rPr></w:pPr><w:r><w:rPr>"
+           "<w:sz w:val=\"30\"/><w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+           "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/><w:i/>" + size + "<w:rPrChange w:id=\"3\" " + by +
+               "><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr></w:pPr><w:r><w:rPr>" + size +
+               "<w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr><w:sz w:val=\"20\"/></w:rPr>"
+               "</w:rPrChange></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("an equation's run")
+        << tracking << "<w:p><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>x</m:t></m:r></m:oMath></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "<w:rPrChange w:id=\"0\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr></w:pPr><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr>" +
+               size + "<w:rPrChange w:id=\"1\" " + by +
+               "><w:rPr/></w:rPrChange></w:rPr><m:t>x</m:t></m:r>"
+               "</m:oMath></w:p>";
+    QTest::newRow("tracking turned off: no record")
+        << "<w:trackRevisions w:val=\"false\"/>"
+        << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "</w:rPr></w:pPr><w:r><w:rPr>" + size + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("no settings: no record")
+        << QString() << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr>" + size + "</w:rPr></w:pPr><w:r><w:rPr>" + size + "</w:rPr><w:t>a</w:t></w:r></w:p>";
+}
+
+void TestFormatting::trackedChanges_recordOldProperties()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, paragraph);
+    QFETCH(QString, expected);
+    fixture::Document fixtureDocument = fixture::withBody(paragraph);
+    fixtureDocument.settings = settings;
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "tracked.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.setRevisionDate("2026-01-02T03:04:05Z");
+    document.replaceFormattingInMainStory(std::nullopt, {std::nullopt, 24, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+    QCOMPARE(QString::fromUtf8(fixture::readEntry(target, "word/document.xml")),
+             QString::fromUtf8(fixture::documentXml(expected)));
+}
+
+void TestFormatting::trackedChanges_dateIsNow()
+{
+    fixture::Document fixtureDocument = fixture::withBody("<w:p/>");
+    fixtureDocument.settings = "<w:trackRevisions/>";
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "tracked-now.docx");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontColor(0x0000FF);
+    });
+    const QRegularExpression dateAttribute("w:date=\"([^\"]+)\"");
+    const QRegularExpressionMatch match = dateAttribute.match(QString::fromUtf8(saved));
+    QVERIFY2(match.hasMatch(), saved.constData());
+    const QDateTime date = QDateTime::fromString(match.captured(1), Qt::ISODate);
+    QVERIFY(date.isValid() && date.timeSpec() == Qt::UTC);
+    QVERIFY(date >= before && date <= QDateTime::currentDateTimeUtc());
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)

@@ -17,12 +17,18 @@ namespace {
 constexpr std::size_t alwaysStream = 0;
 constexpr std::size_t neverStream = std::numeric_limits<std::size_t>::max();
 
-const QString styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
-                       "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
-                       "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
-                       "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
-                       "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
-                       "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
+const QString styles =
+    "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault></w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"/>"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Big\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:rPr><w:sz w:val=\"18\"/></w:rPr>"
+    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"lastRow\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>"
+    "<w:style w:type=\"table\" w:styleId=\"Rows\"><w:rPr><w:sz w:val=\"24\"/></w:rPr>"
+    "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"36\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"firstCol\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band1Horz\"><w:rPr><w:sz w:val=\"20\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band2Horz\"><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:tblStylePr></w:style>";
 
 using fixture::paragraph;
 using fixture::run;
@@ -36,6 +42,25 @@ QString bandedTable()
     }
     return "<w:tbl><w:tblPr><w:tblStyle w:val=\"Banded\"/><w:tblLook w:firstRow=\"1\" w:lastRow=\"1\"/></w:tblPr>" +
            rows + "</w:tbl>";
+}
+
+// Tables of 2 to 7 rows and two columns, with a header row, a first column and row
+// bands: a row's conditions depend on its table's height, so a table mistaken for
+// another shows in the sizes found.
+QString tablesOfVaryingHeights(int count)
+{
+    QString all;
+    for (int table = 0; table < count; ++table) {
+        QString rows;
+        for (int row = 0, height = 2 + table % 6; row < height; ++row) {
+            rows +=
+                "<w:tr><w:tc>" + paragraph(run("name")) + "</w:tc><w:tc>" + paragraph(run("value")) + "</w:tc></w:tr>";
+        }
+        all += "<w:tbl><w:tblPr><w:tblStyle w:val=\"Rows\"/><w:tblLook w:firstRow=\"1\" w:firstColumn=\"1\" "
+               "w:noHBand=\"0\"/></w:tblPr>" +
+               rows + "</w:tbl>" + paragraph(run(QString("after table %1 with some text").arg(table)));
+    }
+    return all;
 }
 
 const QString sectionBreak = "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"first\" r:id=\"rIdH1\"/>"
@@ -83,6 +108,15 @@ void sizeConditions(docx::DocxDocument& document)
     document.replaceFormattingInMainStory(36, {std::nullopt, std::nullopt, "00FF00"});
 }
 
+// Each condition of the row-banded tables: header row, first column, both bands.
+void tableConditions(docx::DocxDocument& document)
+{
+    document.replaceFormattingInMainStory(36, {std::nullopt, 40, std::nullopt});
+    document.replaceFormattingInMainStory(28, {std::nullopt, std::nullopt, "0000FF"});
+    document.replaceFormattingInMainStory(20, {"Arial", std::nullopt, std::nullopt});
+    document.replaceFormattingInMainStory(22, {std::nullopt, std::nullopt, "00FF00"});
+}
+
 // As the pass does it: frames first, then the change; text boxes after a change.
 void framesAndTextBoxes(docx::DocxDocument& document)
 {
@@ -108,6 +142,7 @@ Outcome changeAndSave(const QString& path, std::size_t streamFrom, const Edit& e
     if (docx::Status opened = document.open(path.toStdString()); !opened) {
         return {QString::fromStdString(opened.description()), {}, {}, false};
     }
+    document.setRevisionDate("2026-01-02T03:04:05Z");
     Outcome outcome;
     edit(document);
     outcome.streamed = document.bodyIsStreamed();
@@ -221,42 +256,50 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<bool>("streams"); // still after the edit
+    QTest::addColumn<QString>("settings");
 
     const QString ordinary = repeated(ordinaryContent(), 300) + sectionBreak + repeated(ordinaryContent(), 300);
-    QTest::newRow("whole-story change, sections with headers") << ordinary + finalSection << Edit(fixedChange) << true;
+    QTest::newRow("whole-story change, sections with headers")
+        << ordinary + finalSection << Edit(fixedChange) << true << QString();
     QTest::newRow("size conditions in order, table conditions")
-        << ordinary + finalSection << Edit(sizeConditions) << true;
+        << ordinary + finalSection << Edit(sizeConditions) << true << QString();
+    QTest::newRow("tables of varying heights with header rows, first columns and bands")
+        << paragraph(run("start")) + tablesOfVaryingHeights(1500) + finalSection << Edit(tableConditions) << true
+        << QString();
+    QTest::newRow("tracked changes: revision ids in document order after several searches")
+        << "<w:p><w:ins w:id=\"41\" w:author=\"A\">" + run("inserted") + "</w:ins></w:p>" + ordinary + finalSection
+        << Edit(sizeConditions) << true << "<w:trackRevisions/>";
     QTest::newRow("markup between and inside the pieces")
         << "<!-- <w:p> --><?keep this?>" + ordinary + "<w:p><w:r><w:t><![CDATA[</w:body> & <]]></w:t></w:r></w:p>" +
                finalSection
-        << Edit(fixedChange) << true;
+        << Edit(fixedChange) << true << QString();
     QTest::newRow("drawings declaring their own namespaces")
         << ordinary +
                "<w:p><w:r><w:drawing><a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
                "<a:graphicData/></a:graphic></w:drawing></w:r></w:p>" +
                finalSection
-        << Edit(fixedChange) << true;
+        << Edit(fixedChange) << true << QString();
     QTest::newRow("a piece binding WordprocessingML anew: the whole tree")
         << ordinary +
                "<x:p xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><x:r><x:t>x</x:t>"
                "</x:r></x:p>" +
                finalSection
-        << Edit(fixedChange) << false;
+        << Edit(fixedChange) << false << QString();
     QTest::newRow("floating pictures without text: counted piece by piece")
         << ordinary +
                "<w:p><w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><pic:pic/></a:graphicData></a:graphic>"
                "</wp:anchor></w:drawing></w:r></w:p>" +
                finalSection
-        << Edit(framesAndTextBoxes) << true;
+        << Edit(framesAndTextBoxes) << true << QString();
     QTest::newRow("frames and text boxes parse the body whole, after the change")
         << ordinary + "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr>" + run("framed") + "</w:p>" +
                "<w:p><w:r><w:pict><v:shape><v:textbox><w:txbxContent>" + paragraph(run("boxed")) +
                "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>" + finalSection
-        << Edit(framesAndTextBoxes) << false;
+        << Edit(framesAndTextBoxes) << false << QString();
     QTest::newRow("a damaged piece fails the open alike")
-        << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
+        << ordinary + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false << QString();
     QTest::newRow("a null character ends the part for the parser")
-        << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false;
+        << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false << QString();
 }
 
 void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
@@ -264,7 +307,9 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
     QFETCH(QString, body);
     QFETCH(Edit, edit);
     QFETCH(bool, streams);
+    QFETCH(QString, settings);
     fixture::Document document = fixture::withBody(body);
+    document.settings = settings;
     document.styles = styles;
     document.headers = QStringList{paragraph(run("header"))};
     document.footers = QStringList{paragraph(run("footer"))};
@@ -285,10 +330,12 @@ void TestStreamedBody::corpus_savesWhatTheWholeTreeSaves()
     const QDir folder(corpus + "/docx");
     for (const QString& name : folder.entryList({"*.docx", "*.docm", "*.dotx"}, QDir::Files, QDir::Name)) {
         bool streamed = false;
-        compareWays(folder.filePath(name), fixedChange, streamed);
-        if (QTest::currentTestFailed()) {
-            qWarning().noquote() << "differs:" << name;
-            return;
+        for (const Edit& edit : {Edit(fixedChange), Edit(sizeConditions)}) {
+            compareWays(folder.filePath(name), edit, streamed);
+            if (QTest::currentTestFailed()) {
+                qWarning().noquote() << "differs:" << name;
+                return;
+            }
         }
         streamedCount += streamed ? 1 : 0;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
+#include <map>
+#include <mutex>
 #include <strings.h>
 
 namespace docx {
@@ -38,6 +40,64 @@ std::vector<std::string> installedFontFamilies()
     });
     families.erase(std::unique(families.begin(), families.end()), families.end());
     return families;
+}
+
+namespace {
+
+// Languages in the order a face covering several is named by (a Japanese face covers
+// Chinese characters too).
+constexpr std::pair<const char*, const char*> eastAsianLanguages[] = {
+    {"ja", "80"}, {"ko", "81"}, {"zh-tw", "88"}, {"zh-hk", "88"}, {"zh-cn", "86"}};
+
+FontFacts lookUpFontFacts(const std::string& family)
+{
+    FontFacts facts;
+    Handle<FcConfig, FcConfigDestroy> config(FcInitLoadConfigAndFonts());
+    Handle<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
+    Handle<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_LANG, FC_SPACING, nullptr));
+    if (!config || !pattern || !objects) {
+        return facts;
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    Handle<FcFontSet, FcFontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
+    if (!fonts || fonts->nfont == 0) {
+        return facts;
+    }
+    facts.installed = true;
+    const FcPattern* font = fonts->fonts[0];
+    int spacing = FC_PROPORTIONAL;
+    facts.fixedPitch = FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO;
+    FcLangSet* languages = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch && languages) {
+        for (const auto& [language, characterSet] : eastAsianLanguages) {
+            if (FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual) {
+                facts.characterSet = characterSet;
+                break;
+            }
+        }
+    }
+    return facts;
+}
+
+} // namespace
+
+FontFacts installedFontFacts(const std::string& family)
+{
+    static std::mutex mutex;
+    static std::map<std::string, FontFacts> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = known.find(family);
+    if (found != known.end()) {
+        return found->second;
+    }
+    return known.emplace(family, lookUpFontFacts(family)).first->second;
+}
+
+bool isEastAsianCharacterSet(std::string_view characterSet)
+{
+    // SHIFTJIS, HANGUL, JOHAB, GB2312, CHINESEBIG5, in either case of hexadecimal digits.
+    return characterSet == "80" || characterSet == "81" || characterSet == "82" || characterSet == "86" ||
+           characterSet == "88";
 }
 
 } // namespace docx

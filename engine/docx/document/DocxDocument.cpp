@@ -47,6 +47,17 @@ constexpr std::pair<std::string_view, int> viewTypes[] = {
     {"web", word::wdWebView},       {"print", word::wdPrintView},
 };
 
+// A w:compat/w:compatSetting of settings.xml, by its w:name.
+bool compatSettingIsOn(pugi::xml_node settingsRoot, const Names& names, std::string_view settingName)
+{
+    for (pugi::xml_node setting : names.child(settingsRoot, "compat").children()) {
+        if (names.is(setting, Ns::W, "compatSetting") && names.attribute(setting, "name").value() == settingName) {
+            return isOn(names.attribute(setting, "val").value());
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 DocxDocument::DocxDocument(PackageLimits limits, std::size_t streamBodiesFrom)
@@ -231,10 +242,58 @@ void DocxDocument::updateMainStoryTree()
 std::size_t DocxDocument::applyPendingChanges(const Story& story)
 {
     std::size_t changedTargets = 0;
+    m_revisions.startBatch();
     for (const PendingChange& pending : m_pendingMainChanges) {
         changedTargets += replaceFormatting(story, pending.findHalfPoints, pending.change);
     }
+    if (m_pendingMainChanges.size() > 1 && m_revisions.batchMadeAny()) {
+        renumberRevisions(story);
+    }
     return changedTargets;
+}
+
+// Revision ids in document order, whether the body is one tree or taken piece by piece.
+void DocxDocument::renumberRevisions(const Story& story)
+{
+    for (const FormatTarget& target : collectFormatTargets(story)) {
+        const Names& names = *target.names;
+        const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                        : runProperties(target.owner, names, false);
+        const pugi::xml_node change = names.child(rPr, "rPrChange");
+        if (change && m_revisions.madeInBatch(change)) {
+            m_revisions.renumber(change, names);
+        }
+    }
+}
+
+// The ids of revisions made now follow every id the loaded parts use.
+void DocxDocument::startRevisions()
+{
+    if (!m_tracksRevisions || m_revisions.active()) {
+        return;
+    }
+    m_revisions = FormatRevisions("Marrowby", m_revisionDate.empty() ? currentDateTime() : m_revisionDate,
+                                  largestIdInDocument() + 1);
+}
+
+long long DocxDocument::largestIdInDocument() const
+{
+    long long largest = -1;
+    for (const auto& [index, part] : m_parts) {
+        largest = std::max(largest, largestId(part.xml->root(), part.names));
+    }
+    if (m_streamed) {
+        const Status read = m_streamed->forEachPiece(m_main->xml->name(), m_main->names,
+                                                     [&](pugi::xml_node fragment, const Names& names) {
+                                                         largest = std::max(largest, largestId(fragment, names));
+                                                         return Status::success();
+                                                     });
+        if (!read) {
+            // Every piece was parsed when the document opened.
+            throw std::logic_error(read.description());
+        }
+    }
+    return largest;
 }
 
 // A part that may be absent; a present part that cannot be read still fails the open.
@@ -293,7 +352,9 @@ Status DocxDocument::load()
     m_styleSheet = StyleSheet(m_styles ? m_styles->xml.get() : nullptr);
     if (m_fontTable) {
         m_symbolFonts = SymbolFonts(m_fontTable->xml->root(), m_fontTable->names);
+        m_fontTableFaces = FontTable(m_fontTable->xml.get(), &m_fontTable->names);
     }
+    m_styleSheet.setSymbolFonts(&m_symbolFonts);
     readSettings();
     return Status::success();
 }
@@ -384,6 +445,9 @@ void DocxDocument::readSettings()
     if (pugi::xml_node view = names.child(m_settings->xml->root(), "view")) {
         m_viewType = lookUp(viewTypes, names.attribute(view, "val").value(), word::wdPrintView);
     }
+    m_tracksRevisions = isToggleOn(names.child(m_settings->xml->root(), "trackRevisions"), names);
+    m_styleSheet.setDefaultParagraphSizeOverridesTableStyle(
+        compatSettingIsOn(m_settings->xml->root(), names, "overrideTableStyleFontSizeAndJustification"));
 }
 
 Package::Replacements DocxDocument::changedParts()
@@ -467,10 +531,24 @@ Story DocxDocument::textBoxStory(const ShapeInfo& shape) const
 
 int DocxDocument::effectiveHalfPoints(const FormatTarget& target)
 {
+    TablePlaces places;
+    return effectiveHalfPoints(target, places);
+}
+
+int DocxDocument::effectiveHalfPoints(const FormatTarget& target, TablePlaces& places)
+{
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
-    return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names);
+    return m_styleSheet.effectiveHalfPoints(rPr, target.paragraph, target.table, names, places);
+}
+
+bool DocxDocument::isHidden(const FormatTarget& target)
+{
+    const Names& names = *target.names;
+    const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
+                                                    : runProperties(target.owner, names, false);
+    return m_styleSheet.isHidden(rPr, target.paragraph, names);
 }
 
 void DocxDocument::applyFontChange(const Story& story, const FontChange& change)
@@ -482,6 +560,11 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
 {
     if (change.empty()) {
         return;
+    }
+    startRevisions();
+    if (change.name) {
+        // Now, not when a streamed body is written: by then the parts to write are known.
+        m_fontTableFaces.add(*change.name);
     }
     if (m_streamed) {
         m_main->xml->markChanged();
@@ -504,36 +587,54 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     if (change.empty()) {
         return 0;
     }
+    startRevisions();
     std::vector<FormatTarget> targets = collectFormatTargets(story);
     if (findHalfPoints) {
-        // Decide every match before changing anything.
-        std::erase_if(targets,
-                      [&](const FormatTarget& target) { return effectiveHalfPoints(target) != *findHalfPoints; });
+        // Decide every match before changing anything. The tables' rows are remembered
+        // for this walk only: a streamed body's next piece reuses this tree's memory.
+        // Hidden text is not found, as while the word processor does not show it.
+        TablePlaces places;
+        std::erase_if(targets, [&](const FormatTarget& target) {
+            return effectiveHalfPoints(target, places) != *findHalfPoints || isHidden(target);
+        });
+    }
+    if (change.name && !targets.empty()) {
+        m_fontTableFaces.add(*change.name);
     }
     for (const FormatTarget& target : targets) {
         // The slots decide only where a new name goes.
-        const FontSlots slots = change.name ? fontSlotsOf(target) : FontSlots();
+        const FontSlots slots = change.name ? fontSlotsOf(target, *change.name) : FontSlots();
         const Names& names = *target.names;
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
-        docx::applyFontChange(rPr, change, names, slots);
+        const bool styleFillsText = change.color && m_styleSheet.stylesFillText(rPr, target.paragraph, names);
+        m_revisions.recordOldProperties(rPr, names);
+        docx::applyFontChange(rPr, change, names, slots, styleFillsText);
         target.part->markChanged();
     }
     return targets.size();
 }
 
-// From the run's direct formatting and text: its rFonts name a symbol font in a Latin
-// slot, its properties or letters make it complex script.
-FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target) const
+// From the run's formatting and text: its rFonts, else its styles', name a symbol font in
+// a Latin slot; its properties or letters make it complex script; East Asian letters take
+// an East Asian new face (only they need the face's coverage looked up).
+FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target, const std::string& newFace)
 {
     const Names& names = *target.names;
     const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, false)
                                                     : runProperties(target.owner, names, false);
     const pugi::xml_node fonts = names.child(rPr, "rFonts");
+    const pugi::xml_attribute ascii = names.attribute(fonts, "ascii");
+    const pugi::xml_attribute hAnsi = names.attribute(fonts, "hAnsi");
     FontSlots slots;
-    slots.symbolFont = m_symbolFonts.contains(names.attribute(fonts, "ascii").value()) ||
-                       m_symbolFonts.contains(names.attribute(fonts, "hAnsi").value());
-    slots.complexScript = isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
+    if (ascii || hAnsi || names.attribute(fonts, "asciiTheme") || names.attribute(fonts, "hAnsiTheme")) {
+        slots.symbolFont = m_symbolFonts.contains(ascii.value()) || m_symbolFonts.contains(hAnsi.value());
+    } else {
+        slots.symbolFont = m_styleSheet.stylesGiveSymbolFont(rPr, target.paragraph, names);
+    }
+    const RunScripts scripts = scriptsOfRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
+    slots.complexScript = scripts.complexScript;
+    slots.eastAsianFace = scripts.eastAsian && m_fontTableFaces.isEastAsianFace(newFace);
     return slots;
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/docx/document/Frames.h"
 #include "engine/docx/document/Protection.h"
+#include "engine/docx/document/Revisions.h"
 #include "engine/docx/document/RunFormatting.h"
 #include "engine/docx/document/Shapes.h"
 #include "engine/docx/document/Story.h"
 #include "engine/docx/package/Package.h"
+#include "engine/docx/styles/FontTable.h"
 #include "engine/docx/styles/StyleSheet.h"
 #include "engine/docx/xml/StreamedBody.h"
 #include "engine/docx/xml/XmlPart.h"
@@ -80,6 +82,11 @@ public:
     // The view the document was saved in (w:view), as Word's View.Type.
     int viewType() const { return m_viewType; }
 
+    // When settings.xml turns on tracking changes (w:trackRevisions), every change records
+    // the old properties as a revision. Its date (xsd:dateTime) is the time of the first
+    // change unless set.
+    void setRevisionDate(std::string date) { m_revisionDate = std::move(date); }
+
 private:
     struct LoadedPart {
         std::unique_ptr<XmlPart> xml;
@@ -122,8 +129,13 @@ private:
     Package::Replacements changedParts();
     bool writeStreamedMainPart(std::string& out);
     std::vector<ShapeInfo> shapesOfStreamedBody() const;
-    FontSlots fontSlotsOf(const FormatTarget& target) const;
+    FontSlots fontSlotsOf(const FormatTarget& target, const std::string& newFace);
+    int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
+    bool isHidden(const FormatTarget& target);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
+    void startRevisions();
+    long long largestIdInDocument() const;
+    void renumberRevisions(const Story& story);
 
     std::string m_fileName;
     PackageLimits m_limits;
@@ -144,6 +156,10 @@ private:
     Protection m_protection;
     bool m_protectionLifted = false;
     int m_viewType = word::wdPrintView;
+    bool m_tracksRevisions = false;
+    std::string m_revisionDate;
+    FormatRevisions m_revisions;
+    FontTable m_fontTableFaces;
     std::optional<FrameList> m_frames; // kept up to date by the removals, which the pass runs in a loop
     std::optional<std::vector<ShapeInfo>> m_shapes;
 };

@@ -91,6 +91,11 @@ constexpr std::string_view paragraphPropertyOrder[] = {"pStyle",
                                                        "sectPr",
                                                        "pPrChange"};
 
+// The 2010 extensions of CT_RPr (w14), in schema order.
+constexpr std::string_view extensionPropertyOrder[] = {"glow",     "shadow",     "reflection",    "textOutline",
+                                                       "textFill", "scene3d",    "props3d",       "ligatures",
+                                                       "numForm",  "numSpacing", "stylisticSets", "cntxtAlts"};
+
 constexpr int unknownRank = -1;
 constexpr int extensionRank = 1000; // elements of other namespaces (w14:..., mc:...)
 constexpr int changeRank = 2000;    // rPrChange is always last
@@ -173,13 +178,66 @@ void removeAttributes(pugi::xml_node node, std::initializer_list<std::string_vie
     }
 }
 
+// Extensions follow every WordprocessingML property but rPrChange, so the search starts
+// at the end and stops at the first of those: most runs cost one look.
+void removeTextFill(pugi::xml_node rPr, const Names& names)
+{
+    for (pugi::xml_node child = rPr.last_child(); child;) {
+        const pugi::xml_node previous = child.previous_sibling();
+        const std::string_view local = names.local(child, Ns::W);
+        if (!local.empty() && local != "rPrChange") {
+            return;
+        }
+        if (local.empty() && names.is(child, Ns::W14, "textFill")) {
+            rPr.remove_child(child);
+        }
+        child = previous;
+    }
+}
+
+// <w14:textFill><w14:solidFill><w14:srgbClr w14:val="RRGGBB"/>, where the part's root
+// binds the 2010 namespace (a document that never bound it has no style fills to beat).
+void addSolidTextFill(pugi::xml_node rPr, const std::string& color, const Names& names)
+{
+    const std::string prefix = std::string(names.rootPrefix(Ns::W14)) + ":";
+    if (prefix.size() == 1) {
+        return;
+    }
+    const int fillRank = rankIn(extensionPropertyOrder, "textFill");
+    pugi::xml_node before;
+    for (pugi::xml_node child = rPr.first_child(); child && !before; child = child.next_sibling()) {
+        const std::string_view extension = names.local(child, Ns::W14);
+        if (names.is(child, Ns::W, "rPrChange") ||
+            (!extension.empty() && rankIn(extensionPropertyOrder, extension) > fillRank)) {
+            before = child;
+        }
+    }
+    const std::string fillName = prefix + "textFill";
+    pugi::xml_node fill =
+        before ? rPr.insert_child_before(fillName.c_str(), before) : rPr.append_child(fillName.c_str());
+    fill.append_child((prefix + "solidFill").c_str())
+        .append_child((prefix + "srgbClr").c_str())
+        .append_attribute((prefix + "val").c_str())
+        .set_value(color.c_str());
+}
+
 } // namespace
 
 pugi::xml_node runProperties(pugi::xml_node run, const Names& names, bool create)
 {
     pugi::xml_node rPr = names.child(run, "rPr");
     if (!rPr && create) {
-        rPr = run.prepend_child(names.element(run, "rPr").c_str());
+        if (names.is(run, Ns::W, "r")) {
+            return run.prepend_child(names.element(run, "rPr").c_str());
+        }
+        // An equation's run (m:r) keeps its own m:rPr first.
+        pugi::xml_node first = run.first_child();
+        while (first && first.type() != pugi::node_element) {
+            first = first.next_sibling();
+        }
+        const std::string name = names.elementBelowOther(run, "rPr");
+        rPr = names.is(first, Ns::M, "rPr") ? run.insert_child_after(name.c_str(), first)
+                                            : run.prepend_child(name.c_str());
     }
     return rPr;
 }
@@ -200,7 +258,8 @@ pugi::xml_node paragraphMarkProperties(pugi::xml_node paragraph, const Names& na
     return rPr;
 }
 
-void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names, FontSlots slots)
+void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& names, FontSlots slots,
+                     bool styleFillsText)
 {
     if (change.name && !slots.symbolFont) {
         const PropertyChild fonts = runPropertyChild(rPr, "rFonts", names);
@@ -215,12 +274,22 @@ void applyFontChange(pugi::xml_node rPr, const FontChange& change, const Names& 
                 removeAttributes(fonts.node, {"cstheme"}, names);
             }
         }
+        if (slots.eastAsianFace) {
+            fonts.set("eastAsia", *change.name, names);
+            if (!fonts.made) {
+                removeAttributes(fonts.node, {"eastAsiaTheme"}, names);
+            }
+        }
     }
     if (change.color) {
         const PropertyChild color = runPropertyChild(rPr, "color", names);
         color.set("val", *change.color, names);
         if (!color.made) {
             removeAttributes(color.node, {"themeColor", "themeTint", "themeShade"}, names);
+        }
+        removeTextFill(rPr, names);
+        if (styleFillsText) {
+            addSolidTextFill(rPr, *change.color, names);
         }
     }
     if (change.halfPoints) {

@@ -82,9 +82,10 @@ int vmlType(pugi::xml_node shape, const Names& names)
     if (local == "group") {
         return shape_type::group;
     }
+    // Only the text box shape type is a text box: a rectangle or another shape holding
+    // text (v:textbox) is an AutoShape to the word processor.
     const std::string_view shapeType = shape.attribute("type").value();
-    if (childNamed(shape, "textbox", names) || shapeType == "#_x0000_t202" ||
-        std::string_view(shape.attribute("o:spt").value()) == "202") {
+    if (shapeType == "#_x0000_t202" || std::string_view(shape.attribute("o:spt").value()) == "202") {
         return shape_type::textBox;
     }
     if (local == "image" || childNamed(shape, "imagedata", names)) {

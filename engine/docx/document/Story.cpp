@@ -28,7 +28,14 @@ std::vector<FormatTarget> collectFormatTargets(const Story& story)
         const auto enter = [&](pugi::xml_node node) {
             const std::string_view local = names.local(node, Ns::W);
             if (local.empty()) {
-                return true; // markup compatibility, drawings, custom elements: look inside
+                if (names.is(node, Ns::M, "r")) {
+                    // An equation's run carries w:rPr as a text run does; nothing inside it is a run.
+                    targets.push_back({root.part, root.names, node,
+                                       paragraphs.empty() ? pugi::xml_node() : paragraphs.back(),
+                                       tables.empty() ? pugi::xml_node() : tables.back(), false});
+                    return false;
+                }
+                return true; // markup compatibility, drawings, equations, custom elements: look inside
             }
             if (holdsNoStoryText(local)) {
                 return false;

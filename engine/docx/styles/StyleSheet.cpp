@@ -63,7 +63,8 @@ StyleSheet::StyleSheet(const XmlPart* styles)
     m_names = Names(styles->root());
     const pugi::xml_node root = styles->root();
     if (pugi::xml_node defaults = m_names.child(root, "docDefaults")) {
-        m_documentDefault = sizeIn(m_names.child(m_names.child(defaults, "rPrDefault"), "rPr"), m_names);
+        m_defaultRunProperties = m_names.child(m_names.child(defaults, "rPrDefault"), "rPr");
+        m_documentDefault = sizeIn(m_defaultRunProperties, m_names);
     }
     for (pugi::xml_node style = root.first_child(); style; style = style.next_sibling()) {
         if (!m_names.is(style, Ns::W, "style")) {
@@ -83,6 +84,8 @@ StyleSheet::StyleSheet(const XmlPart* styles)
             m_defaultStyles[slot] = id;
         }
     }
+    prepare(m_hidden);
+    prepare(m_filled);
 }
 
 std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) const
@@ -94,20 +97,24 @@ std::optional<int> StyleSheet::sizeIn(pugi::xml_node rPr, const Names& names) co
     return parseHalfPoints(names.attribute(size, "val").value());
 }
 
-std::optional<int> StyleSheet::chainSize(const std::string& styleId)
+StyleSheet::ChainSize StyleSheet::chainSize(const std::string& styleId)
 {
     if (const auto cached = m_chainSizes.find(styleId); cached != m_chainSizes.end()) {
         return cached->second;
     }
-    const std::optional<int> size =
-        firstInChain(styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); });
+    std::string foundIn;
+    ChainSize size;
+    size.halfPoints = firstInChain(
+        styleId, [&](pugi::xml_node style) { return sizeIn(m_names.child(style, "rPr"), m_names); }, &foundIn);
+    size.fromDefaultParagraphStyle = size.halfPoints && foundIn == m_defaultStyles[Paragraph];
     m_chainSizes.emplace(styleId, size);
     return size;
 }
 
-// The first size sizeOf finds along the style's basedOn chain. basedOn may loop in a
-// damaged file; a bounded walk settles it.
-template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf) const
+// The first size sizeOf finds along the style's basedOn chain, and the style it found it
+// in. basedOn may loop in a damaged file; a bounded walk settles it.
+template <class SizeOf>
+std::optional<int> StyleSheet::firstInChain(std::string id, SizeOf sizeOf, std::string* foundIn) const
 {
     for (int depth = 0; depth < maxBasedOnDepth && !id.empty(); ++depth) {
         const auto style = m_styles.find(id);
@@ -115,6 +122,9 @@ template <class SizeOf> std::optional<int> StyleSheet::firstInChain(std::string 
             break;
         }
         if (const std::optional<int> size = sizeOf(style->second)) {
+            if (foundIn) {
+                *foundIn = id;
+            }
             return size;
         }
         id = m_names.attribute(m_names.child(style->second, "basedOn"), "val").value();
@@ -129,10 +139,18 @@ std::string StyleSheet::styleOrDefault(std::string_view styleId, StyleType type)
     return m_styles.count(id) != 0 ? id : m_defaultStyles[type];
 }
 
-std::optional<int> StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
+StyleSheet::ChainSize StyleSheet::styleOrDefaultSize(std::string_view styleId, StyleType type)
 {
     const std::string id = styleOrDefault(styleId, type);
-    return id.empty() ? std::nullopt : chainSize(id);
+    return id.empty() ? ChainSize() : chainSize(id);
+}
+
+// The word processor's rule for tables: a default paragraph style of 11 or 12 pt does not
+// override the size a table style gives, unless the document's compatibility setting says so.
+bool StyleSheet::yieldsToTableStyle(const ChainSize& paragraphSize) const
+{
+    return !m_defaultParagraphOverridesTable && paragraphSize.fromDefaultParagraphStyle &&
+           (paragraphSize.halfPoints == 22 || paragraphSize.halfPoints == 24);
 }
 
 // The size of the strongest conditional formatting (w:tblStylePr) of the table style
@@ -157,7 +175,7 @@ std::optional<int> StyleSheet::tableStyleSize(std::string_view styleId, const Ta
             return size;
         }
     }
-    return chainSize(id);
+    return chainSize(id).halfPoints;
 }
 
 // Rows and columns per band (w:tblStyleRowBandSize, w:tblStyleColBandSize), 1 unless set.
@@ -174,27 +192,129 @@ std::pair<int, int> StyleSheet::bandSizes(const std::string& styleId) const
 }
 
 int StyleSheet::effectiveHalfPoints(pugi::xml_node runProperties, pugi::xml_node paragraph, pugi::xml_node table,
-                                    const Names& names)
+                                    const Names& names, TablePlaces& places)
 {
     if (const auto direct = sizeIn(runProperties, names)) {
         return *direct;
     }
     const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
-    if (const auto size = styleOrDefaultSize(characterStyle, Character)) {
-        return *size;
+    if (const ChainSize size = styleOrDefaultSize(characterStyle, Character); size.halfPoints) {
+        return *size.halfPoints;
     }
     const pugi::xml_node paragraphProperties = names.child(paragraph, "pPr");
     const char* paragraphStyle = names.attribute(names.child(paragraphProperties, "pStyle"), "val").value();
-    if (const auto size = styleOrDefaultSize(paragraphStyle, Paragraph)) {
-        return *size;
+    const ChainSize paragraphSize = styleOrDefaultSize(paragraphStyle, Paragraph);
+    if (paragraphSize.halfPoints && !(table && yieldsToTableStyle(paragraphSize))) {
+        return *paragraphSize.halfPoints;
     }
     if (table) {
         const char* tableStyle = names.attribute(names.child(names.child(table, "tblPr"), "tblStyle"), "val").value();
-        if (const auto size = tableStyleSize(tableStyle, m_tablePlaces.placeOf(paragraph, table, names))) {
+        if (const auto size = tableStyleSize(tableStyle, places.placeOf(paragraph, table, names))) {
             return *size;
         }
     }
+    if (paragraphSize.halfPoints) {
+        return *paragraphSize.halfPoints;
+    }
     return m_documentDefault.value_or(defaultHalfPoints);
+}
+
+// A direct w:vanish decides; most documents hide nothing through styles.
+bool StyleSheet::isHidden(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    if (const pugi::xml_node vanish = names.child(runProperties, "vanish")) {
+        return isToggleOn(vanish, names);
+    }
+    return fromStyles(m_hidden, runProperties, paragraph, names);
+}
+
+bool StyleSheet::stylesFillText(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    return fromStyles(m_filled, runProperties, paragraph, names);
+}
+
+void StyleSheet::setSymbolFonts(const SymbolFonts* symbolFonts)
+{
+    m_symbolFonts = symbolFonts;
+    prepare(m_symbolFont);
+}
+
+bool StyleSheet::stylesGiveSymbolFont(pugi::xml_node runProperties, pugi::xml_node paragraph, const Names& names)
+{
+    return fromStyles(m_symbolFont, runProperties, paragraph, names);
+}
+
+std::optional<bool> StyleSheet::hidesIn(pugi::xml_node rPr) const
+{
+    const pugi::xml_node vanish = m_names.child(rPr, "vanish");
+    return vanish ? std::optional<bool>(isToggleOn(vanish, m_names)) : std::nullopt;
+}
+
+std::optional<bool> StyleSheet::fillsIn(pugi::xml_node rPr) const
+{
+    for (pugi::xml_node child = rPr.first_child(); child; child = child.next_sibling()) {
+        if (m_names.is(child, Ns::W14, "textFill")) {
+            return true;
+        }
+    }
+    return std::nullopt;
+}
+
+// rFonts decides when it names a Latin face: explicit (a symbol font or not) or from the
+// theme (never a symbol font).
+std::optional<bool> StyleSheet::symbolFontIn(pugi::xml_node rPr) const
+{
+    const pugi::xml_node fonts = m_names.child(rPr, "rFonts");
+    const pugi::xml_attribute ascii = m_names.attribute(fonts, "ascii");
+    const pugi::xml_attribute hAnsi = m_names.attribute(fonts, "hAnsi");
+    if (!ascii && !hAnsi && !m_names.attribute(fonts, "asciiTheme") && !m_names.attribute(fonts, "hAnsiTheme")) {
+        return std::nullopt;
+    }
+    return m_symbolFonts && (m_symbolFonts->contains(ascii.value()) || m_symbolFonts->contains(hAnsi.value()));
+}
+
+// Whether any style or the defaults says yes: when none does, the answer is no and a
+// question costs nothing.
+void StyleSheet::prepare(InheritedFlag& flag) const
+{
+    flag.chains.clear();
+    flag.byDefault = (this->*flag.probe)(m_defaultRunProperties).value_or(false);
+    flag.anyStyleSaysYes = flag.byDefault;
+    for (auto style = m_styles.begin(); style != m_styles.end() && !flag.anyStyleSaysYes; ++style) {
+        flag.anyStyleSaysYes = (this->*flag.probe)(m_names.child(style->second, "rPr")).value_or(false);
+    }
+}
+
+// The character style's chain decides, else the paragraph style's, else the defaults.
+bool StyleSheet::fromStyles(InheritedFlag& flag, pugi::xml_node runProperties, pugi::xml_node paragraph,
+                            const Names& names)
+{
+    if (!flag.anyStyleSaysYes) {
+        return false;
+    }
+    const char* characterStyle = names.attribute(names.child(runProperties, "rStyle"), "val").value();
+    const char* paragraphStyle = names.attribute(names.child(names.child(paragraph, "pPr"), "pStyle"), "val").value();
+    for (const std::string& id :
+         {styleOrDefault(characterStyle, Character), styleOrDefault(paragraphStyle, Paragraph)}) {
+        if (const std::optional<bool> answer = id.empty() ? std::nullopt : chainAnswer(flag, id)) {
+            return *answer;
+        }
+    }
+    return flag.byDefault;
+}
+
+std::optional<bool> StyleSheet::chainAnswer(InheritedFlag& flag, const std::string& styleId)
+{
+    if (const auto cached = flag.chains.find(styleId); cached != flag.chains.end()) {
+        return cached->second;
+    }
+    const std::optional<int> answer = firstInChain(styleId, [&](pugi::xml_node style) -> std::optional<int> {
+        const std::optional<bool> said = (this->*flag.probe)(m_names.child(style, "rPr"));
+        return said ? std::optional<int>(*said) : std::nullopt;
+    });
+    const std::optional<bool> result = answer ? std::optional<bool>(*answer != 0) : std::nullopt;
+    flag.chains.emplace(styleId, result);
+    return result;
 }
 
 } // namespace docx
