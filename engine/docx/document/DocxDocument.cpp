@@ -3,7 +3,7 @@
 #include "engine/docx/package/FileKind.h"
 #include "engine/docx/package/Relationships.h"
 #include "engine/docx/platform/FileRead.h"
-#include "engine/docx/xml/BodyText.h"
+#include "engine/docx/xml/BodyMarkup.h"
 #include "engine/shared/TreeWalk.h"
 #include "engine/shared/ValueText.h"
 #include "engine/word/WordApi.h"
@@ -155,15 +155,15 @@ Status DocxDocument::loadMainPart(const std::string& partName)
     }
     std::string skeleton;
     if (contents.size() >= m_streamBodiesFrom) {
-        m_streamed = StreamedBody::split(contents, skeleton);
+        m_piecewise = PiecewiseBody::split(contents, skeleton);
     }
-    if (!m_streamed) {
+    if (!m_piecewise) {
         return parsePart(index, std::move(contents), m_main);
     }
     if (Status parsed = parsePart(index, std::move(skeleton), m_main); !parsed) {
         // The whole part's parse says what is wrong, and where.
-        contents = m_streamed->takeText();
-        m_streamed.reset();
+        contents = m_piecewise->takeText();
+        m_piecewise.reset();
         return parsePart(index, std::move(contents), m_main);
     }
     return Status::success();
@@ -173,7 +173,7 @@ Status DocxDocument::loadMainPart(const std::string& partName)
 Status DocxDocument::readBody(const std::string& mainName)
 {
     m_body = m_main->names.child(m_main->xml->root(), "body");
-    if (m_streamed && !readStreamedBody()) {
+    if (m_piecewise && !readPiecewiseBody()) {
         if (Status parsed = materializeBody(); !parsed) {
             return parsed;
         }
@@ -182,7 +182,7 @@ Status DocxDocument::readBody(const std::string& mainName)
     if (!names.is(m_main->xml->root(), Ns::W, "document") || !m_body) {
         return Status::failure("its main part " + mainName + " is not a word-processing document body");
     }
-    if (!m_streamed) {
+    if (!m_piecewise) {
         collectSectionReferences(m_body, names);
     }
     return Status::success();
@@ -192,14 +192,14 @@ Status DocxDocument::readBody(const std::string& mainName)
 // binds WordprocessingML to a prefix (so new attributes never need a declaration on
 // it), and no piece binds our namespaces anew. Every piece is parsed here so that a
 // damaged body fails the open; the whole part's parse then says what is wrong, and where.
-bool DocxDocument::readStreamedBody()
+bool DocxDocument::readPiecewiseBody()
 {
-    if (!StreamedBody::isMarkerBody(m_body) || !m_main->names.rootBindsPrefix(Ns::W) ||
+    if (!PiecewiseBody::isMarkerBody(m_body) || !m_main->names.rootBindsPrefix(Ns::W) ||
         m_main->xml->encoding() != pugi::encoding_utf8) {
         return false;
     }
     const Status read =
-        m_streamed->forEachPiece(m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
+        m_piecewise->forEachPiece(m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
             if (names.hasInnerBindings()) {
                 return Status::failure("a piece binds our namespaces anew");
             }
@@ -212,22 +212,22 @@ bool DocxDocument::readStreamedBody()
     return static_cast<bool>(read);
 }
 
-// The streamed body parsed whole after all.
+// The piecewise body parsed whole after all.
 Status DocxDocument::materializeBody()
 {
-    if (!m_streamed) {
+    if (!m_piecewise) {
         return Status::success();
     }
-    const std::unique_ptr<StreamedBody> streamed = std::move(m_streamed);
+    const std::unique_ptr<PiecewiseBody> piecewise = std::move(m_piecewise);
     const std::size_t index = m_main->xml->entryIndex();
-    if (Status parsed = parsePart(index, streamed->takeText(), m_main); !parsed) {
+    if (Status parsed = parsePart(index, piecewise->takeText(), m_main); !parsed) {
         return parsed;
     }
     m_body = m_main->names.child(m_main->xml->root(), "body");
     return Status::success();
 }
 
-// The main story as a tree (parsed whole if it was streamed), with every change asked
+// The main story as a tree (parsed whole if it was read piece by piece), with every change asked
 // for so far applied.
 void DocxDocument::updateMainStoryTree()
 {
@@ -282,12 +282,12 @@ long long DocxDocument::largestIdInDocument() const
     for (const auto& [index, part] : m_parts) {
         largest = std::max(largest, largestId(part.xml->root(), part.names));
     }
-    if (m_streamed) {
-        const Status read = m_streamed->forEachPiece(m_main->xml->name(), m_main->names,
-                                                     [&](pugi::xml_node fragment, const Names& names) {
-                                                         largest = std::max(largest, largestId(fragment, names));
-                                                         return Status::success();
-                                                     });
+    if (m_piecewise) {
+        const Status read = m_piecewise->forEachPiece(m_main->xml->name(), m_main->names,
+                                                      [&](pugi::xml_node fragment, const Names& names) {
+                                                          largest = std::max(largest, largestId(fragment, names));
+                                                          return Status::success();
+                                                      });
         if (!read) {
             // Every piece was parsed when the document opened.
             throw std::logic_error(read.description());
@@ -452,7 +452,7 @@ void DocxDocument::readSettings()
 
 Package::Replacements DocxDocument::changedParts()
 {
-    if (!m_streamed) {
+    if (!m_piecewise) {
         updateMainStoryTree();
     }
     Package::Replacements replaced;
@@ -462,8 +462,8 @@ Package::Replacements DocxDocument::changedParts()
         }
     }
     replaced.write = [this](std::size_t index, std::string& contents) {
-        if (m_streamed && index == m_main->xml->entryIndex()) {
-            return writeStreamedMainPart(contents);
+        if (m_piecewise && index == m_main->xml->entryIndex()) {
+            return writePiecewiseMainPart(contents);
         }
         m_parts.at(index).xml->serialize(contents);
         return true;
@@ -471,15 +471,15 @@ Package::Replacements DocxDocument::changedParts()
     return replaced;
 }
 
-// The streamed body's pieces take the changes in the order they were asked for. False
+// The piecewise body's pieces take the changes in the order they were asked for. False
 // when no change found anything to change: the part stays as it was, as a tree's would.
-bool DocxDocument::writeStreamedMainPart(std::string& out)
+bool DocxDocument::writePiecewiseMainPart(std::string& out)
 {
     std::size_t changedTargets = 0;
     const auto change = [&](pugi::xml_node fragment, const Names& names) {
         changedTargets += applyPendingChanges({{m_main->xml.get(), &names, fragment}});
     };
-    if (Status written = m_streamed->write(*m_main->xml, m_main->names, change, out); !written) {
+    if (Status written = m_piecewise->write(*m_main->xml, m_main->names, change, out); !written) {
         // Every piece was parsed when the document opened.
         throw std::logic_error(written.description());
     }
@@ -563,10 +563,10 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
     }
     startRevisions();
     if (change.name) {
-        // Now, not when a streamed body is written: by then the parts to write are known.
+        // Now, not when a piecewise body is written: by then the parts to write are known.
         m_fontTableFaces.add(*change.name);
     }
-    if (m_streamed) {
+    if (m_piecewise) {
         m_main->xml->markChanged();
     }
     // Changes to every run, one after another, add up to one: each property is set on
@@ -591,7 +591,7 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     std::vector<FormatTarget> targets = collectFormatTargets(story);
     if (findHalfPoints) {
         // Decide every match before changing anything. The tables' rows are remembered
-        // for this walk only: a streamed body's next piece reuses this tree's memory.
+        // for this walk only: a piecewise body's next piece reuses this tree's memory.
         // Hidden text is not found, as while the word processor does not show it.
         TablePlaces places;
         std::erase_if(targets, [&](const FormatTarget& target) {
@@ -640,7 +640,7 @@ FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target, const std::strin
 
 const FrameList& DocxDocument::frames()
 {
-    if (!m_frames && m_streamed && !m_streamed->contentMentions("framePr")) {
+    if (!m_frames && m_piecewise && !m_piecewise->contentMentions("framePr")) {
         m_frames.emplace(); // a paragraph in a frame says so in its w:framePr
     }
     if (!m_frames) {
@@ -685,8 +685,8 @@ void DocxDocument::makeTableInline(pugi::xml_node table)
 
 const std::vector<ShapeInfo>& DocxDocument::shapes()
 {
-    if (!m_shapes && m_streamed && !m_streamed->contentMentions("txbxContent")) {
-        m_shapes = shapesOfStreamedBody();
+    if (!m_shapes && m_piecewise && !m_piecewise->contentMentions("txbxContent")) {
+        m_shapes = shapesOfPiecewiseBody();
     }
     if (!m_shapes) {
         updateMainStoryTree();
@@ -697,11 +697,11 @@ const std::vector<ShapeInfo>& DocxDocument::shapes()
 
 // Shapes without text, counted piece by piece: the pass asks only their number and
 // types, and a text box story of none is empty.
-std::vector<ShapeInfo> DocxDocument::shapesOfStreamedBody() const
+std::vector<ShapeInfo> DocxDocument::shapesOfPiecewiseBody() const
 {
     std::vector<ShapeInfo> shapes;
     const Status read =
-        m_streamed->forEachPiece(m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
+        m_piecewise->forEachPiece(m_main->xml->name(), m_main->names, [&](pugi::xml_node fragment, const Names& names) {
             for (ShapeInfo& shape : findShapes(fragment, names)) {
                 shape.node = {}; // its piece's tree goes with the piece
                 shapes.push_back(std::move(shape));

@@ -9,7 +9,7 @@
 #include "engine/docx/package/Package.h"
 #include "engine/docx/styles/FontTable.h"
 #include "engine/docx/styles/StyleSheet.h"
-#include "engine/docx/xml/StreamedBody.h"
+#include "engine/docx/xml/PiecewiseBody.h"
 #include "engine/docx/xml/XmlPart.h"
 #include "engine/shared/FontSlots.h"
 #include "engine/shared/Names.h"
@@ -37,10 +37,10 @@ struct HeaderFooterFilter {
 // saveAs writes the whole package.
 class DocxDocument {
 public:
-    // Main parts from this size on keep their body as text (see StreamedBody).
-    static constexpr std::size_t streamedBodyFrom = std::size_t(4) << 20;
+    // Main parts from this size on keep their body as text (see PiecewiseBody).
+    static constexpr std::size_t piecewiseBodyFrom = std::size_t(4) << 20;
 
-    explicit DocxDocument(PackageLimits limits = {}, std::size_t streamBodiesFrom = streamedBodyFrom);
+    explicit DocxDocument(PackageLimits limits = {}, std::size_t streamBodiesFrom = piecewiseBodyFrom);
     DocxDocument(const DocxDocument&) = delete;
     DocxDocument& operator=(const DocxDocument&) = delete;
 
@@ -52,7 +52,7 @@ public:
 
     const std::string& fileName() const { return m_fileName; }
 
-    // The main story as a tree (a streamed body becomes one first).
+    // The main story as a tree (a piecewise body becomes one first).
     Story mainStory();
     Story headerFooterStory(const HeaderFooterFilter& filter) const;
     Story textBoxStory(const ShapeInfo& shape) const;
@@ -64,9 +64,9 @@ public:
     std::size_t replaceFormatting(const Story& story, std::optional<int> findHalfPoints, const FontChange& change);
     // The same on the main story, applied when the story is next looked at or written:
     // whole-story changes asked for one after another then cost one walk, and a
-    // streamed body takes them piece by piece.
+    // piecewise body takes them piece by piece.
     void replaceFormattingInMainStory(std::optional<int> findHalfPoints, const FontChange& change);
-    bool bodyIsStreamed() const { return m_streamed != nullptr; }
+    bool bodyIsPiecewise() const { return m_piecewise != nullptr; }
     int effectiveHalfPoints(const FormatTarget& target);
     const SymbolFonts& symbolFonts() const { return m_symbolFonts; }
 
@@ -116,7 +116,7 @@ private:
     Status parsePart(std::size_t index, std::string contents, LoadedPart*& loaded);
     Status loadMainPart(const std::string& partName);
     Status readBody(const std::string& mainName);
-    bool readStreamedBody();
+    bool readPiecewiseBody();
     Status materializeBody();
     void updateMainStoryTree();
     std::size_t applyPendingChanges(const Story& story);
@@ -127,8 +127,8 @@ private:
     void readSettings();
     Status failure(const std::string& reason) const;
     Package::Replacements changedParts();
-    bool writeStreamedMainPart(std::string& out);
-    std::vector<ShapeInfo> shapesOfStreamedBody() const;
+    bool writePiecewiseMainPart(std::string& out);
+    std::vector<ShapeInfo> shapesOfPiecewiseBody() const;
     FontSlots fontSlotsOf(const FormatTarget& target, const std::string& newFace);
     int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
     bool isHidden(const FormatTarget& target);
@@ -147,7 +147,7 @@ private:
     LoadedPart* m_settings = nullptr;
     LoadedPart* m_fontTable = nullptr;
     pugi::xml_node m_body;
-    std::unique_ptr<StreamedBody> m_streamed; // when set, m_body holds only its marker
+    std::unique_ptr<PiecewiseBody> m_piecewise; // when set, m_body holds only its marker
     std::vector<PendingChange> m_pendingMainChanges;
     std::vector<SectionReference> m_sectionReferences;
     std::vector<HeaderFooterPart> m_headersFooters;

@@ -4,7 +4,7 @@
 
 #include "PackageFixture.h"
 #include "engine/docx/document/DocxDocument.h"
-#include "engine/docx/xml/BodyText.h"
+#include "engine/docx/xml/BodyMarkup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -145,7 +145,7 @@ Outcome changeAndSave(const QString& path, std::size_t streamFrom, const Edit& e
     document.setRevisionDate("2026-01-02T03:04:05Z");
     Outcome outcome;
     edit(document);
-    outcome.streamed = document.bodyIsStreamed();
+    outcome.streamed = document.bodyIsPiecewise();
     for (const docx::ShapeInfo& shape : document.shapes()) {
         outcome.shapeTypes << shape.type;
     }
@@ -171,7 +171,7 @@ void compareWays(const QString& path, const Edit& edit, bool& streamed)
 
 } // namespace
 
-class TestStreamedBody : public QObject {
+class TestPiecewiseBody : public QObject {
     Q_OBJECT
 
 private slots:
@@ -186,7 +186,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestStreamedBody::findBodyContent_data()
+void TestPiecewiseBody::findBodyContent_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("content"); // "-" for none
@@ -217,7 +217,7 @@ void TestStreamedBody::findBodyContent_data()
                                       << "-";
 }
 
-void TestStreamedBody::findBodyContent()
+void TestPiecewiseBody::findBodyContent()
 {
     QFETCH(QString, text);
     QFETCH(QString, content);
@@ -231,7 +231,7 @@ void TestStreamedBody::findBodyContent()
     QCOMPARE(QString::fromStdString(bytes.substr(found->begin, found->end - found->begin)), content);
 }
 
-void TestStreamedBody::pieces_areWholeTopLevelNodesInOrder()
+void TestPiecewiseBody::pieces_areWholeTopLevelNodesInOrder()
 {
     const std::string content = " <w:p><w:r/></w:p>\n<!-- c --><w:tbl><w:tr/></w:tbl><w:p/>text";
     const auto pieces = [&](std::size_t pieceBytes, std::string_view text) {
@@ -251,7 +251,7 @@ void TestStreamedBody::pieces_areWholeTopLevelNodesInOrder()
     QCOMPARE(pieces(0, "<w:p></w:p></w:p>"), QStringList{"unbalanced"});
 }
 
-void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
+void TestPiecewiseBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<Edit>("edit");
@@ -302,7 +302,7 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves_data()
         << ordinary + QChar(0) + "<w:p><w:r></w:p>" + finalSection << Edit(fixedChange) << false << QString();
 }
 
-void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
+void TestPiecewiseBody::pieceByPiece_savesWhatTheWholeTreeSaves()
 {
     QFETCH(QString, body);
     QFETCH(Edit, edit);
@@ -320,7 +320,7 @@ void TestStreamedBody::pieceByPiece_savesWhatTheWholeTreeSaves()
     QCOMPARE(streamed, streams);
 }
 
-void TestStreamedBody::corpus_savesWhatTheWholeTreeSaves()
+void TestPiecewiseBody::corpus_savesWhatTheWholeTreeSaves()
 {
     const QString corpus = qEnvironmentVariable("MARROWBY_CORPUS");
     if (corpus.isEmpty()) {
@@ -343,5 +343,5 @@ void TestStreamedBody::corpus_savesWhatTheWholeTreeSaves()
     QVERIFY2(streamedCount > folder.entryList(QDir::Files).size() / 2, qPrintable(QString::number(streamedCount)));
 }
 
-QTEST_GUILESS_MAIN(TestStreamedBody)
-#include "tst_streamedbody.moc"
+QTEST_GUILESS_MAIN(TestPiecewiseBody)
+#include "tst_piecewisebody.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/docx/xml/BodyText.h"
+#include "engine/docx/xml/BodyMarkup.h"
 #include "engine/docx/xml/XmlPart.h"
 #include "engine/shared/Names.h"
 #include "engine/shared/Status.h"
@@ -18,14 +18,14 @@ namespace docx {
 // part is parsed with a marker in place of the body's content (the skeleton), and the
 // content is parsed a piece at a time where it is needed; changes to the body are
 // applied to each piece as the part is written.
-class StreamedBody {
+class PiecewiseBody {
 public:
     using PieceVisitor = std::function<Status(pugi::xml_node fragment, const Names& names)>;
     using PieceChange = std::function<void(pugi::xml_node fragment, const Names& names)>;
 
     // Takes the text of a part whose body can be read this way and puts the skeleton
     // into `skeleton`; leaves the text and answers null otherwise.
-    static std::unique_ptr<StreamedBody> split(std::string& text, std::string& skeleton);
+    static std::unique_ptr<PiecewiseBody> split(std::string& text, std::string& skeleton);
     // Whether the skeleton's body is the marker alone, as split wrote it, on a body without
     // attributes (one declaring namespaces would change what its pieces' names mean).
     static bool isMarkerBody(pugi::xml_node body);
@@ -41,7 +41,7 @@ public:
     std::string takeText() { return std::move(m_text); }
 
 private:
-    StreamedBody(std::string text, BodyContent content) : m_text(std::move(text)), m_content(content) {}
+    PiecewiseBody(std::string text, BodyContent content) : m_text(std::move(text)), m_content(content) {}
     std::string_view content() const;
     bool findPieces() const;
 

@@ -1,4 +1,4 @@
-#include "engine/docx/xml/StreamedBody.h"
+#include "engine/docx/xml/PiecewiseBody.h"
 
 #include <stdexcept>
 
@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<StreamedBody> StreamedBody::split(std::string& text, std::string& skeleton)
+std::unique_ptr<PiecewiseBody> PiecewiseBody::split(std::string& text, std::string& skeleton)
 {
     // Parts read with line-end normalisation, or in another encoding, take the whole
     // tree; so does a text that already holds the marker's name, or a null character,
@@ -53,27 +53,27 @@ std::unique_ptr<StreamedBody> StreamedBody::split(std::string& text, std::string
     skeleton.clear();
     skeleton.reserve(content->begin + marker.size() + (text.size() - content->end));
     skeleton.append(all.substr(0, content->begin)).append(marker).append(all.substr(content->end));
-    return std::unique_ptr<StreamedBody>(new StreamedBody(std::move(text), *content));
+    return std::unique_ptr<PiecewiseBody>(new PiecewiseBody(std::move(text), *content));
 }
 
-bool StreamedBody::isMarkerBody(pugi::xml_node body)
+bool PiecewiseBody::isMarkerBody(pugi::xml_node body)
 {
     const pugi::xml_node only = body.first_child();
     return only.type() == pugi::node_pi && only.name() == markerName && !only.next_sibling() && !body.first_attribute();
 }
 
-std::string_view StreamedBody::content() const
+std::string_view PiecewiseBody::content() const
 {
     return std::string_view(m_text).substr(m_content.begin, m_content.end - m_content.begin);
 }
 
-bool StreamedBody::contentMentions(std::string_view word) const
+bool PiecewiseBody::contentMentions(std::string_view word) const
 {
     return content().find(word) != std::string_view::npos;
 }
 
 // The markup is read for the pieces' bounds once; later walks reuse them.
-bool StreamedBody::findPieces() const
+bool PiecewiseBody::findPieces() const
 {
     if (m_pieceEnds.empty()) {
         const std::string_view all = content();
@@ -85,7 +85,7 @@ bool StreamedBody::findPieces() const
     return m_balanced;
 }
 
-Status StreamedBody::forEachPiece(const std::string& partName, const Names& outer, const PieceVisitor& visit) const
+Status PiecewiseBody::forEachPiece(const std::string& partName, const Names& outer, const PieceVisitor& visit) const
 {
     if (!findPieces()) {
         return Status::failure("part " + partName + " is not well-formed XML (its body's elements do not balance)");
@@ -107,8 +107,8 @@ Status StreamedBody::forEachPiece(const std::string& partName, const Names& oute
     return Status::success();
 }
 
-Status StreamedBody::write(const XmlPart& skeleton, const Names& outer, const PieceChange& change,
-                           std::string& out) const
+Status PiecewiseBody::write(const XmlPart& skeleton, const Names& outer, const PieceChange& change,
+                            std::string& out) const
 {
     skeleton.serialize(out);
     const std::size_t at = out.find(marker);

@@ -1,4 +1,4 @@
-#include "engine/docx/xml/BodyText.h"
+#include "engine/docx/xml/BodyMarkup.h"
 
 #include <cstring>
 
