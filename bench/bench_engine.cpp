@@ -148,9 +148,11 @@ bool roundTripOnce(const std::string& source, const std::string& target)
     std::deque<pugi::xml_document> documents(package.entryCount());
     docx::Package::Replacements replaced;
     for (std::size_t i = 0; i < package.entryCount(); ++i) {
-        if (!package.read(i, contents[i])) {
+        docx::Result<std::string> read = package.read(i);
+        if (!read) {
             return false;
         }
+        contents[i] = std::move(*read);
         if (isXmlPart(package.entryName(i))) {
             documents[i].load_buffer_inplace(contents[i].data(), contents[i].size(),
                                              pugi::parse_full | pugi::parse_ws_pcdata);

@@ -106,9 +106,11 @@ bool bareRoundTrip(const std::string& sourcePath, const std::string& targetPath)
     std::deque<pugi::xml_document> documents(package.entryCount());
     std::set<std::string> stories;
     for (std::size_t i = 0; i < package.entryCount(); ++i) {
-        if (!package.read(i, contents[i])) {
+        docx::Result<std::string> read = package.read(i);
+        if (!read) {
             return false;
         }
+        contents[i] = std::move(*read);
         if (package.entryName(i) == "[Content_Types].xml") {
             stories = storyParts(contents[i]);
         }

@@ -1,28 +1,49 @@
 #pragma once
 
 #include <string>
+#include <tl/expected.hpp>
+#include <type_traits>
 #include <utility>
 
 namespace docx {
 
-// The outcome of an engine step: success, or a failure with a description for the user.
-class Status {
+// Why an engine step failed: a description for the user, and the operating system's
+// error number where the failure was the system's (0 otherwise).
+struct Failure {
+    int code = 0;
+    std::string description;
+};
+
+// The outcome of an engine step below the Word operations: its value, or the failure.
+// The one error vocabulary of the native engine; the Word operations turn a failure into
+// word::Error.
+template <typename T = void> class [[nodiscard]] Result : public tl::expected<T, Failure> {
+    using Base = tl::expected<T, Failure>;
+
 public:
-    static Status success() { return Status(); }
-    static Status failure(std::string description)
+    using Base::Base;
+    Result(Base base) : Base(std::move(base)) {}
+
+    static Result success() requires std::is_void_v<T> { return Result(); }
+    static Result failure(std::string description, int code = 0)
     {
-        Status status;
-        status.m_failed = true;
-        status.m_description = std::move(description);
-        return status;
+        return Result(Base(tl::unexpect, Failure{code, std::move(description)}));
+    }
+    // The same failure for a result of another type.
+    template <typename U> static Result failure(const Result<U>& failed)
+    {
+        return Result(Base(tl::unexpect, failed.error()));
     }
 
-    explicit operator bool() const { return !m_failed; }
-    const std::string& description() const { return m_description; }
-
-private:
-    bool m_failed = false;
-    std::string m_description;
+    // The failure's description; empty after success.
+    const std::string& description() const
+    {
+        static const std::string none;
+        return this->has_value() ? none : this->error().description;
+    }
 };
+
+// A step that gives no value.
+using Status = Result<void>;
 
 } // namespace docx

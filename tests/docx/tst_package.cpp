@@ -514,8 +514,7 @@ void TestPackage::save_refusesAnEntryLargerThanThePackage()
     docx::DocxDocument document;
     QVERIFY(document.openBytes("claims.docx", std::vector<char>(bytes.begin(), bytes.end())));
     document.applyFontChange(document.mainStory(), {std::string("Arial"), std::nullopt, std::nullopt});
-    std::vector<char> saved;
-    const docx::Status status = document.saveToMemory(saved);
+    const docx::Result<std::vector<char>> status = document.saveToMemory();
     QVERIFY(!status);
     QVERIFY2(status.description().find(
                  "part word/media/image1.png cannot be copied (its stored size exceeds the package)") !=

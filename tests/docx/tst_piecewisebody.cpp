@@ -149,11 +149,11 @@ Outcome changeAndSave(const QString& path, std::size_t streamFrom, const Edit& e
     for (const docx::ShapeInfo& shape : document.shapes()) {
         outcome.shapeTypes << shape.type;
     }
-    std::vector<char> bytes;
-    if (docx::Status saved = document.saveToMemory(bytes); !saved) {
+    if (const docx::Result<std::vector<char>> saved = document.saveToMemory(); saved) {
+        outcome.bytes = QByteArray(saved->data(), static_cast<qsizetype>(saved->size()));
+    } else {
         outcome.failure = "not saved: " + QString::fromStdString(saved.description());
     }
-    outcome.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return outcome;
 }
 

@@ -70,7 +70,9 @@ inline Outcome changeAndSave(const char* name, const std::vector<char>& bytes, s
     }
     removeFrames(document);
     changeFonts(document);
-    if (const docx::Status saved = document.saveToMemory(outcome.saved); !saved) {
+    if (docx::Result<std::vector<char>> saved = document.saveToMemory(); saved) {
+        outcome.saved = std::move(*saved);
+    } else {
         outcome.failure = "not saved: " + saved.description();
     }
     return outcome;

@@ -114,7 +114,7 @@ void TestSaveFaults::killedMidSave_leavesSourceAndEarlierTarget()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        document.saveAs(target.toStdString());
+        (void)document.saveAs(target.toStdString()); // killed while saving: the outcome is never read
         _exit(0);
     }
     // The save has begun once its temporary file shows beside the target.

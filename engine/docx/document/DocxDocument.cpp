@@ -73,11 +73,11 @@ Status DocxDocument::failure(const std::string& reason) const
 Status DocxDocument::open(const std::string& path)
 {
     m_fileName = baseName(path);
-    std::vector<char> bytes;
-    if (Status read = platform::readRegularFile(path, m_limits.maxFileBytes, bytes); !read) {
-        return failure(read.description());
+    Result<std::vector<char>> bytes = platform::readRegularFile(path, m_limits.maxFileBytes);
+    if (!bytes) {
+        return failure(bytes.description());
     }
-    return openBytes(m_fileName, std::move(bytes));
+    return openBytes(m_fileName, std::move(*bytes));
 }
 
 Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> bytes)
@@ -96,21 +96,20 @@ Status DocxDocument::openBytes(const std::string& fileName, std::vector<char> by
     return Status::success();
 }
 
-Status DocxDocument::loadPart(const std::string& partName, LoadedPart*& loaded)
+Result<DocxDocument::LoadedPart*> DocxDocument::loadPart(const std::string& partName)
 {
-    loaded = nullptr;
     const std::optional<std::size_t> index = m_package.findEntry(partName);
     if (!index) {
-        return Status::failure("part " + partName + " is missing");
+        return Result<LoadedPart*>::failure("part " + partName + " is missing");
     }
-    if ((loaded = findLoaded(*index))) {
-        return Status::success();
+    if (LoadedPart* loaded = findLoaded(*index)) {
+        return loaded;
     }
-    std::string contents;
-    if (Status read = readPart(*index, contents); !read) {
-        return read;
+    Result<std::string> contents = readPart(*index);
+    if (!contents) {
+        return Result<LoadedPart*>::failure(contents);
     }
-    return parsePart(*index, std::move(contents), loaded);
+    return parsePart(*index, std::move(*contents));
 }
 
 DocxDocument::LoadedPart* DocxDocument::findLoaded(std::size_t index)
@@ -119,29 +118,37 @@ DocxDocument::LoadedPart* DocxDocument::findLoaded(std::size_t index)
     return existing == m_parts.end() ? nullptr : &existing->second;
 }
 
-Status DocxDocument::readPart(std::size_t index, std::string& contents)
+Result<std::string> DocxDocument::readPart(std::size_t index)
 {
-    if (Status read = m_package.read(index, contents); !read) {
-        return read;
+    Result<std::string> contents = m_package.read(index);
+    if (contents &&
+        static_cast<std::uint64_t>(std::count(contents->begin(), contents->end(), '<')) > m_limits.maxPartTags) {
+        return Result<std::string>::failure("part " + m_package.entryName(index) + " holds more than " +
+                                            std::to_string(m_limits.maxPartTags) + " XML tags");
     }
-    if (static_cast<std::uint64_t>(std::count(contents.begin(), contents.end(), '<')) > m_limits.maxPartTags) {
-        return Status::failure("part " + m_package.entryName(index) + " holds more than " +
-                               std::to_string(m_limits.maxPartTags) + " XML tags");
-    }
-    return Status::success();
+    return contents;
 }
 
-Status DocxDocument::parsePart(std::size_t index, std::string contents, LoadedPart*& loaded)
+Result<DocxDocument::LoadedPart*> DocxDocument::parsePart(std::size_t index, std::string contents)
 {
     auto xml = std::make_unique<XmlPart>(m_package.entryName(index), index);
     const bool mayDeclare = mayDeclareBelowRoot(contents);
     if (Status parsed = xml->parse(std::move(contents)); !parsed) {
-        return parsed;
+        return Result<LoadedPart*>::failure(parsed);
     }
     LoadedPart& part = m_parts[index];
     part.names = Names(xml->root(), mayDeclare);
     part.xml = std::move(xml);
-    loaded = &part;
+    return &part;
+}
+
+Status DocxDocument::parseMainPart(std::size_t index, std::string contents)
+{
+    Result<LoadedPart*> parsed = parsePart(index, std::move(contents));
+    if (!parsed) {
+        return Status::failure(parsed);
+    }
+    m_main = *parsed;
     return Status::success();
 }
 
@@ -149,22 +156,22 @@ Status DocxDocument::parsePart(std::size_t index, std::string contents, LoadedPa
 Status DocxDocument::loadMainPart(const std::string& partName)
 {
     const std::size_t index = *m_package.findEntry(partName);
-    std::string contents;
-    if (Status read = readPart(index, contents); !read) {
-        return read;
+    Result<std::string> contents = readPart(index);
+    if (!contents) {
+        return Status::failure(contents);
     }
     std::string skeleton;
-    if (contents.size() >= m_streamBodiesFrom) {
-        m_piecewise = PiecewiseBody::split(contents, skeleton);
+    if (contents->size() >= m_streamBodiesFrom) {
+        m_piecewise = PiecewiseBody::split(*contents, skeleton);
     }
     if (!m_piecewise) {
-        return parsePart(index, std::move(contents), m_main);
+        return parseMainPart(index, std::move(*contents));
     }
-    if (Status parsed = parsePart(index, std::move(skeleton), m_main); !parsed) {
+    if (Status parsed = parseMainPart(index, std::move(skeleton)); !parsed) {
         // The whole part's parse says what is wrong, and where.
-        contents = m_piecewise->takeText();
+        std::string whole = m_piecewise->takeText();
         m_piecewise.reset();
-        return parsePart(index, std::move(contents), m_main);
+        return parseMainPart(index, std::move(whole));
     }
     return Status::success();
 }
@@ -220,7 +227,7 @@ Status DocxDocument::materializeBody()
     }
     const std::unique_ptr<PiecewiseBody> piecewise = std::move(m_piecewise);
     const std::size_t index = m_main->xml->entryIndex();
-    if (Status parsed = parsePart(index, piecewise->takeText(), m_main); !parsed) {
+    if (Status parsed = parseMainPart(index, piecewise->takeText()); !parsed) {
         return parsed;
     }
     m_body = m_main->names.child(m_main->xml->root(), "body");
@@ -296,33 +303,32 @@ long long DocxDocument::largestIdInDocument() const
     return largest;
 }
 
-// A part that may be absent; a present part that cannot be read still fails the open.
-DocxDocument::LoadedPart* DocxDocument::loadOptionalPart(const std::string& partName, Status& status)
+// A part that may be absent (null); a present part that cannot be read still fails the open.
+Result<DocxDocument::LoadedPart*> DocxDocument::loadOptionalPart(const std::string& partName)
 {
     if (!m_package.findEntry(partName)) {
         return nullptr;
     }
-    LoadedPart* loaded = nullptr;
-    status = loadPart(partName, loaded);
-    return loaded;
+    return loadPart(partName);
 }
 
 Status DocxDocument::load()
 {
-    Status status;
-    LoadedPart* contentTypes = loadOptionalPart("[Content_Types].xml", status);
-    if (!status) {
-        return status;
+    const Result<LoadedPart*> contentTypesPart = loadOptionalPart("[Content_Types].xml");
+    if (!contentTypesPart) {
+        return Status::failure(contentTypesPart);
     }
+    LoadedPart* contentTypes = *contentTypesPart;
     if (!contentTypes) {
         return Status::failure(m_package.findEntry("mimetype")
                                    ? "it is an OpenDocument file, not an Office Open XML package"
                                    : "it is a zip file but not an Office Open XML package (no [Content_Types].xml)");
     }
-    LoadedPart* packageRelationships = loadOptionalPart("_rels/.rels", status);
-    if (!status) {
-        return status;
+    const Result<LoadedPart*> packageRelationshipsPart = loadOptionalPart("_rels/.rels");
+    if (!packageRelationshipsPart) {
+        return Status::failure(packageRelationshipsPart);
     }
+    LoadedPart* packageRelationships = *packageRelationshipsPart;
     std::string mainName;
     if (packageRelationships) {
         for (const Relationship& relationship : readRelationships(*packageRelationships->xml)) {
@@ -361,11 +367,11 @@ Status DocxDocument::load()
 
 Status DocxDocument::loadMainRelationships(const std::string& mainName)
 {
-    Status status;
-    LoadedPart* relationshipsPart = loadOptionalPart(relationshipsPartName(mainName), status);
-    if (!status || !relationshipsPart) {
-        return status;
+    const Result<LoadedPart*> relationships = loadOptionalPart(relationshipsPartName(mainName));
+    if (!relationships || !*relationships) {
+        return relationships ? Status::success() : Status::failure(relationships);
     }
+    LoadedPart* relationshipsPart = *relationships;
     std::map<std::string, std::string> targetsById;
     for (const Relationship& relationship : readRelationships(*relationshipsPart->xml)) {
         if (relationship.external) {
@@ -381,10 +387,11 @@ Status DocxDocument::loadMainRelationships(const std::string& mainName)
                             : relationship.hasType("fontTable") ? &m_fontTable
                                                                 : nullptr;
         if (slot && !*slot) {
-            *slot = loadOptionalPart(*target, status);
-            if (!status) {
-                return status;
+            const Result<LoadedPart*> loaded = loadOptionalPart(*target);
+            if (!loaded) {
+                return Status::failure(loaded);
             }
+            *slot = *loaded;
         }
     }
     return loadHeadersAndFooters(targetsById);
@@ -422,11 +429,11 @@ Status DocxDocument::loadHeadersAndFooters(const std::map<std::string, std::stri
         if (target == targetsById.end()) {
             continue;
         }
-        Status status;
-        LoadedPart* part = loadOptionalPart(target->second, status);
-        if (!status) {
-            return status;
+        const Result<LoadedPart*> loaded = loadOptionalPart(target->second);
+        if (!loaded) {
+            return Status::failure(loaded);
         }
+        LoadedPart* part = *loaded;
         const std::string type = reference.type.empty() ? "default" : reference.type;
         if (part && seen.insert({part, reference.footer, type}).second) {
             m_headersFooters.push_back({part, reference.footer, type});
@@ -494,9 +501,9 @@ Status DocxDocument::saveAs(const std::string& path)
     return Status::success();
 }
 
-Status DocxDocument::saveToMemory(std::vector<char>& bytes)
+Result<std::vector<char>> DocxDocument::saveToMemory()
 {
-    return m_package.saveToMemory(changedParts(), bytes);
+    return m_package.saveToMemory(changedParts());
 }
 
 Story DocxDocument::mainStory()

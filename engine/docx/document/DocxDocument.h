@@ -48,7 +48,7 @@ public:
     Status open(const std::string& path);
     Status openBytes(const std::string& fileName, std::vector<char> bytes);
     Status saveAs(const std::string& path);
-    Status saveToMemory(std::vector<char>& bytes);
+    Result<std::vector<char>> saveToMemory();
 
     const std::string& fileName() const { return m_fileName; }
 
@@ -110,10 +110,11 @@ private:
     };
 
     Status load();
-    Status loadPart(const std::string& partName, LoadedPart*& loaded);
-    Status readPart(std::size_t index, std::string& contents);
+    Result<LoadedPart*> loadPart(const std::string& partName);
+    Result<std::string> readPart(std::size_t index);
     LoadedPart* findLoaded(std::size_t index);
-    Status parsePart(std::size_t index, std::string contents, LoadedPart*& loaded);
+    Result<LoadedPart*> parsePart(std::size_t index, std::string contents);
+    Status parseMainPart(std::size_t index, std::string contents);
     Status loadMainPart(const std::string& partName);
     Status readBody(const std::string& mainName);
     bool readPiecewiseBody();
@@ -121,7 +122,7 @@ private:
     void updateMainStoryTree();
     std::size_t applyPendingChanges(const Story& story);
     void collectSectionReferences(pugi::xml_node container, const Names& names);
-    LoadedPart* loadOptionalPart(const std::string& partName, Status& status);
+    Result<LoadedPart*> loadOptionalPart(const std::string& partName);
     Status loadMainRelationships(const std::string& mainName);
     Status loadHeadersAndFooters(const std::map<std::string, std::string>& targetsById);
     void readSettings();

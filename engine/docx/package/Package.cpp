@@ -181,22 +181,22 @@ std::optional<std::size_t> Package::findEntry(std::string_view partName) const
     return found->second;
 }
 
-Status Package::read(std::size_t index, std::string& contents)
+Result<std::string> Package::read(std::size_t index)
 {
     const std::string& name = m_entries[index].name;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive.get(), index, 0, &stat) != 0) {
-        return readThroughLibzip(index, stat, contents);
+        return readThroughLibzip(index, stat);
     }
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-        return Status::failure("part " + name + " is encrypted");
+        return Result<std::string>::failure("part " + name + " is encrypted");
     }
     constexpr zip_uint64_t inflateNeeds = ZIP_STAT_COMP_METHOD | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
     if ((stat.valid & inflateNeeds) == inflateNeeds && stat.comp_method == ZIP_CM_DEFLATE) {
-        return inflate(index, stat, contents);
+        return inflate(index, stat);
     }
-    return readThroughLibzip(index, stat, contents);
+    return readThroughLibzip(index, stat);
 }
 
 Status Package::checkPartSize(std::size_t index, std::uint64_t size) const
@@ -214,45 +214,47 @@ Status Package::checkPartSize(std::size_t index, std::uint64_t size) const
 
 // libdeflate inflates about three times as fast as zlib, which libzip uses. The
 // directory's size and CRC are trusted only as far as the inflated data matches them.
-Status Package::inflate(std::size_t index, const zip_stat_t& stat, std::string& contents)
+Result<std::string> Package::inflate(std::size_t index, const zip_stat_t& stat)
 {
     const std::string& name = m_entries[index].name;
     if (Status fits = checkPartSize(index, stat.size); !fits) {
-        return fits;
+        return Result<std::string>::failure(fits);
     }
     std::string_view stored;
     if (Status read = readStored(index, stat.comp_size, storedBuffer(), stored); !read) {
-        return Status::failure("part " + name + " cannot be read (" + read.description() + ")");
+        return Result<std::string>::failure("part " + name + " cannot be read (" + read.description() + ")");
     }
-    contents.resize(static_cast<std::size_t>(stat.size));
+    std::string contents(static_cast<std::size_t>(stat.size), '\0');
     const libdeflate_result inflated = libdeflate_deflate_decompress(&decompressor(), stored.data(), stored.size(),
                                                                      contents.data(), contents.size(), nullptr);
     if (inflated == LIBDEFLATE_INSUFFICIENT_SPACE) {
         // More than the directory declares: a stream read, bounded by the limits, tells
         // a bomb that understates its size from a merely wrong size.
-        if (Status streamed = readThroughLibzip(index, stat, contents); !streamed) {
-            return streamed;
+        Result<std::string> readAgain = readThroughLibzip(index, stat);
+        if (!readAgain) {
+            return readAgain;
         }
+        contents = std::move(*readAgain);
     }
     if (Status checked = checkInflated(name, inflated, contents, stat.crc); !checked) {
-        return checked;
+        return Result<std::string>::failure(checked);
     }
     m_bytesRead += contents.size();
-    return Status::success();
+    return contents;
 }
 
 // Stored entries and methods libdeflate does not handle.
-Status Package::readThroughLibzip(std::size_t index, const zip_stat_t& stat, std::string& contents)
+Result<std::string> Package::readThroughLibzip(std::size_t index, const zip_stat_t& stat)
 {
     const std::string& name = m_entries[index].name;
     ZipFile file(zip_fopen_index(m_archive.get(), index, 0));
     if (!file) {
-        return Status::failure("part " + name + " cannot be read (" + zipErrorText(zip_get_error(m_archive.get())) +
-                               ")");
+        return Result<std::string>::failure("part " + name + " cannot be read (" +
+                                            zipErrorText(zip_get_error(m_archive.get())) + ")");
     }
     // The size in the directory is only a hint: the limits hold for what inflates.
     const std::uint64_t totalLeft = m_limits.maxTotalBytes - std::min(m_bytesRead, m_limits.maxTotalBytes);
-    contents.clear();
+    std::string contents;
     if (stat.valid & ZIP_STAT_SIZE) {
         contents.reserve(static_cast<std::size_t>(std::min({stat.size, m_limits.maxPartBytes, totalLeft})));
     }
@@ -260,19 +262,19 @@ Status Package::readThroughLibzip(std::size_t index, const zip_stat_t& stat, std
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
         if (got < 0) {
-            return Status::failure("part " + name + " is damaged (" + zipErrorText(zip_file_get_error(file.get())) +
-                                   ")");
+            return Result<std::string>::failure("part " + name + " is damaged (" +
+                                                zipErrorText(zip_file_get_error(file.get())) + ")");
         }
         if (got == 0) {
             break;
         }
         if (Status fits = checkPartSize(index, contents.size() + static_cast<std::uint64_t>(got)); !fits) {
-            return fits;
+            return Result<std::string>::failure(fits);
         }
         contents.append(buffer.data(), static_cast<std::size_t>(got));
     }
     m_bytesRead += contents.size();
-    return Status::success();
+    return contents;
 }
 
 namespace {
@@ -379,9 +381,13 @@ Status Package::saveAs(const std::string& path, const Replacements& replaced) co
     return replaceFile(path, std::string_view(bytes.data(), bytes.size()));
 }
 
-Status Package::saveToMemory(const Replacements& replaced, std::vector<char>& bytes) const
+Result<std::vector<char>> Package::saveToMemory(const Replacements& replaced) const
 {
-    return writeEntries(replaced, bytes);
+    std::vector<char> bytes;
+    if (Status written = writeEntries(replaced, bytes); !written) {
+        return Result<std::vector<char>>::failure(written);
+    }
+    return bytes;
 }
 
 } // namespace docx

@@ -41,7 +41,7 @@ public:
     const std::string& entryName(std::size_t index) const { return m_entries[index].name; }
     // Part names compare case-insensitively, with or without the leading '/'.
     std::optional<std::size_t> findEntry(std::string_view partName) const;
-    Status read(std::size_t index, std::string& contents);
+    Result<std::string> read(std::size_t index);
 
     // The entries a save may rewrite, and how to produce one's new contents into a
     // buffer; write answers false when the entry turned out unchanged after all.
@@ -54,7 +54,7 @@ public:
     // they write, all others copied byte for byte without recompressing. A file is
     // written whole into memory first, then replaces the target (see replaceFile).
     Status saveAs(const std::string& path, const Replacements& replaced) const;
-    Status saveToMemory(const Replacements& replaced, std::vector<char>& bytes) const;
+    Result<std::vector<char>> saveToMemory(const Replacements& replaced) const;
 
     static std::string partKey(std::string_view partName);
 
@@ -64,8 +64,8 @@ private:
     };
 
     Status checkPartSize(std::size_t index, std::uint64_t size) const;
-    Status inflate(std::size_t index, const zip_stat_t& stat, std::string& contents);
-    Status readThroughLibzip(std::size_t index, const zip_stat_t& stat, std::string& contents);
+    Result<std::string> inflate(std::size_t index, const zip_stat_t& stat);
+    Result<std::string> readThroughLibzip(std::size_t index, const zip_stat_t& stat);
     Status writeEntries(const Replacements& replaced, std::vector<char>& bytes) const;
     Status entryHeader(std::size_t index, EntryHeader& header, std::uint64_t& storedSize) const;
     Status readStored(std::size_t index, std::uint64_t size, ByteBuffer& buffer, std::string_view& data) const;

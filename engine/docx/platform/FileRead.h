@@ -10,9 +10,9 @@
 // file beside this one (FileReadPosix.cpp).
 namespace docx::platform {
 
-// Reads the regular file at `path` whole into `bytes`. Anything but a regular file (a
-// folder, a named pipe, a device) is refused before a byte is read, without waiting for
-// a writer; so is a file larger than `maxBytes`.
-Status readRegularFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes);
+// The whole regular file at `path`. Anything but a regular file (a folder, a named pipe,
+// a device) is refused before a byte is read, without waiting for a writer; so is a file
+// larger than `maxBytes`.
+Result<std::vector<char>> readRegularFile(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace docx::platform

@@ -31,18 +31,22 @@ std::string fileTypeText(mode_t mode)
 
 // O_NONBLOCK keeps the open itself from waiting for a writer when the path is a named
 // pipe; anything but a regular file is refused before a byte is read.
-Status readRegularFile(const std::string& path, std::uint64_t maxBytes, std::vector<char>& bytes)
+Result<std::vector<char>> readRegularFile(const std::string& path, std::uint64_t maxBytes)
 {
+    using Read = Result<std::vector<char>>;
+    std::vector<char> bytes;
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
-        return Status::failure(errnoText());
+        const int error = errno;
+        return Read::failure(errnoText(error), error);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
-        return Status::failure(errnoText());
+        const int error = errno;
+        return Read::failure(errnoText(error), error);
     }
     if (!S_ISREG(status.st_mode)) {
-        return Status::failure("it is " + fileTypeText(status.st_mode) + ", not a regular file");
+        return Read::failure("it is " + fileTypeText(status.st_mode) + ", not a regular file");
     }
     char buffer[64 * 1024];
     for (;;) {
@@ -51,13 +55,14 @@ Status readRegularFile(const std::string& path, std::uint64_t maxBytes, std::vec
             continue;
         }
         if (got < 0) {
-            return Status::failure(errnoText());
+            const int error = errno;
+            return Read::failure(errnoText(error), error);
         }
         if (got == 0) {
-            return Status::success();
+            return bytes;
         }
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
-            return Status::failure("the file is larger than " + std::to_string(maxBytes) + " bytes");
+            return Read::failure("the file is larger than " + std::to_string(maxBytes) + " bytes");
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
