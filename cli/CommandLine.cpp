@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/JobOptions.h"
+#include "engine/backends/DocumentAutomation.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
@@ -75,6 +76,12 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
         ->type_name("N")
         ->check(CLI::Range(1, 1024).description(""));
     app.add_flag("--yes,-y", options.yes, "Go on when listed documents are open in another program");
+    int officeTimeout = static_cast<int>(office::OfficeOptions{}.timeLimit.count());
+    auto* timeout = app.add_option("--office-timeout", officeTimeout,
+                                   "Seconds LibreOffice may go without progress on a document before it is ended "
+                                   "(default 120; more for large documents)")
+                        ->type_name("SECONDS")
+                        ->check(CLI::Range(1, 86400).description(""));
     std::string engine = "auto";
     app.add_option("--engine", engine,
                    "Back end: auto (Office Open XML natively, other formats through LibreOffice), native, office")
@@ -95,6 +102,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     }
     options.extension = QString::fromLocal8Bit(extension);
     backends::parseEngineChoice(engine, options.engine);
+    if (*timeout) {
+        backends::DocumentAutomation::setDefaultOfficeTimeLimit(std::chrono::seconds(officeTimeout));
+    }
     if (*font) {
         options.fontName = QString::fromLocal8Bit(fontName);
     }

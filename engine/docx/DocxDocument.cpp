@@ -117,6 +117,7 @@ Status DocxDocument::failure(const std::string& reason) const
 Status DocxDocument::open(const std::string& path)
 {
     m_fileName = baseName(path);
+    m_sourcePath = path;
     std::vector<char> bytes;
     if (Status read = readFile(path, m_limits.maxFileBytes, bytes); !read) {
         return failure(read.description());
@@ -479,7 +480,7 @@ bool DocxDocument::writeStreamedMainPart(std::string& out)
 
 Status DocxDocument::saveAs(const std::string& path)
 {
-    if (Status saved = m_package.saveAs(path, changedParts()); !saved) {
+    if (Status saved = m_package.saveAs(path, changedParts(), m_sourcePath); !saved) {
         return Status::failure("\"" + path + "\" cannot be saved: " + saved.description() + ".");
     }
     return Status::success();

@@ -126,6 +126,7 @@ private:
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
 
     std::string m_fileName;
+    std::string m_sourcePath; // when opened from a file: its permissions go to the result
     PackageLimits m_limits;
     std::size_t m_streamBodiesFrom;
     Package m_package;

@@ -77,6 +77,22 @@ bool isExecutable(const std::string& path)
 
 } // namespace
 
+bool OfficeSession::usable()
+{
+    if (timedOut || lost || !process->running()) {
+        return false;
+    }
+    // An office that died between documents: its connection is disposed, and the next
+    // document must not be the one that finds out.
+    try {
+        return context->getServiceManager().is();
+    } catch (const css::uno::Exception&) {
+        lost = true;
+        process->kill();
+        return false;
+    }
+}
+
 OfficeSession::~OfficeSession()
 {
     // References into a dead office only need letting go; the process ends after them.

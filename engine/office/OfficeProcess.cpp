@@ -1,5 +1,6 @@
 #include "engine/office/OfficeProcess.h"
 
+#include "engine/docx/FileReplace.h"
 #include "engine/docx/PosixFile.h"
 #include "engine/word/WordApi.h"
 
@@ -30,11 +31,6 @@ std::set<OfficeProcess*>& registry()
 {
     static std::set<OfficeProcess*> offices;
     return offices;
-}
-std::set<std::string>& temporaryResults()
-{
-    static std::set<std::string> paths;
-    return paths;
 }
 
 std::string temporaryFolder()
@@ -146,6 +142,7 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
     // The office's own temporary files go inside the profile folder, and with it.
     const std::string officeTemporary = m_profile + "/tmp";
     std::filesystem::create_directory(officeTemporary);
+    std::filesystem::create_directory(workFolder());
     std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
     for (char** variable = environ; *variable; ++variable) {
         if (std::string_view(*variable).substr(0, 7) != "TMPDIR=") {
@@ -271,6 +268,9 @@ void OfficeProcess::removeLeftovers() const
 
 void endAllOffices()
 {
+    // Results being renamed into place are ours to remove; the office writes only into
+    // its work folder, which goes with its profile.
+    docx::removeTemporaryFilesNow();
     const std::lock_guard lock(registryMutex);
     for (OfficeProcess* office : registry()) {
         office->stopReaper();
@@ -281,30 +281,6 @@ void endAllOffices()
         office->removeLeftovers();
     }
     registry().clear();
-    for (const std::string& path : temporaryResults()) {
-        std::remove(path.c_str());
-    }
-    temporaryResults().clear();
-}
-
-TemporaryResult::TemporaryResult(std::string path) : m_path(std::move(path))
-{
-    const std::lock_guard lock(registryMutex);
-    temporaryResults().insert(m_path);
-}
-
-TemporaryResult::~TemporaryResult()
-{
-    const std::lock_guard lock(registryMutex);
-    if (temporaryResults().erase(m_path) != 0) {
-        std::remove(m_path.c_str());
-    }
-}
-
-void TemporaryResult::release()
-{
-    const std::lock_guard lock(registryMutex);
-    temporaryResults().erase(m_path);
 }
 
 } // namespace office

@@ -154,9 +154,11 @@ template <typename Visit> void forEachElement(const Reference<XEnumerationAccess
 
 } // namespace
 
-TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts)
+TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts,
+                                   std::function<void()> progress)
 {
     TextPortions portions;
+    portions.m_progress = std::move(progress);
     // A range over a whole text reaches the tables in it too.
     for (const auto& text : texts) {
         if (text.is()) {
@@ -185,6 +187,7 @@ void TextPortions::collectPortions()
             continue;
         }
         forEachElement(paragraphs, [&](const Any& element) {
+            m_progress();
             // Paragraphs enumerate their portions; what does not is a table (or nothing
             // the change reaches).
             if (const Reference<XEnumerationAccess> parts(element, UNO_QUERY); parts.is()) {
@@ -245,6 +248,7 @@ void TextPortions::applyToAll(const FontChange& change)
         batch.applyTo(text);
     }
     for (Portion& portion : m_portions) {
+        m_progress();
         if (change.name && portion.symbolFont) {
             PropertyBatch restore;
             restore.set("CharFontName", Any(portion.fontName));
@@ -258,6 +262,7 @@ void TextPortions::applyToMatching(const FontChange& change)
 {
     collectPortions();
     for (Portion& portion : m_portions) {
+        m_progress();
         std::optional<Character> character = std::exchange(portion.collected, std::nullopt);
         if (!character) {
             character = read(portion.properties);

@@ -300,9 +300,13 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
     for (const char* name :
          {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
-          "poi-page-break-before.doc", "poi-TestChineseProperties.doc", "tika-testWORDML_tableInsideParagraph.doc"}) {
+          "poi-page-break-before.doc", "poi-TestChineseProperties.doc"}) {
         QTest::newRow(name) << name << changed << "";
     }
+    // Word 2003 XML with tables in tables: LibreOffice writes 2 of its 14 tables back.
+    QTest::newRow("Word 2003 XML, nested tables")
+        << "tika-testWORDML_tableInsideParagraph.doc" << failed
+        << "LibreOffice would lose text of this document in its own format; not saved.";
     for (const char* name : {"msoffcrypto-rc4cryptoapi_password.doc", "poi-password_tika_binaryrc4.doc",
                              "aspose-Encrypted.docx", "tika-protected_upper_case.docx"}) {
         QTest::newRow(name) << name << isProtected << protection;
