@@ -6,7 +6,9 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <rtl/bootstrap.hxx>
 #include <thread>
@@ -82,10 +84,19 @@ bool OfficeSession::usable()
     if (timedOut || lost || !process->running()) {
         return false;
     }
-    // An office that died between documents: its connection is disposed, and the next
-    // document must not be the one that finds out.
+    // An office that died or hangs between documents: the next document must not be the
+    // one that finds out. One call over the pipe, under the time limit.
+    const std::jthread watchdog([this](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any never;
+        if (!never.wait_for(lock, stop, timeLimit, [] { return false; }) && !stop.stop_requested()) {
+            timedOut = true;
+            process->kill();
+        }
+    });
     try {
-        return context->getServiceManager().is();
+        return context->getServiceManager().is() && !timedOut;
     } catch (const css::uno::Exception&) {
         lost = true;
         process->kill();
