@@ -641,22 +641,27 @@ word::Document& OfficeApplication::open(const std::string& path)
         fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
     }
     if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
-        m_document->close();
-        m_document.reset();
+        closeDocument();
         fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
     }
     const FilterInfo filter = call([&] { return filterInfo(context(), m_document->filterName()); });
     // Writing another format under the same name would mislead every program that
     // opens the file by its name; such a document is left as it is.
     if (!m_lost && !filter.canExport) {
-        m_document->close();
-        m_document.reset();
+        closeDocument();
         fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
              ", which LibreOffice reads but cannot write.");
     }
     selectStory(Story::Main, 0, false);
     return *m_document;
 }
+// Under the clock too: an office that hangs would hold the closing forever.
+void OfficeApplication::closeDocument()
+{
+    call([&] { m_document->close(); });
+    m_document.reset();
+}
+
 word::Document& OfficeApplication::activeDocument()
 {
     if (!m_document) {
@@ -718,8 +723,7 @@ void OfficeApplication::quit()
 {
     m_portions.reset();
     if (m_document) {
-        m_document->close();
-        m_document.reset();
+        closeDocument();
     }
     m_work.reset();
     m_watchdog.request_stop();

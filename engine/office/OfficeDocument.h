@@ -198,6 +198,7 @@ public:
 
 private:
     void noteFailure(bool disposed);
+    void closeDocument();
     void startWaiting();
     void stopWaiting();
 

@@ -27,6 +27,7 @@ namespace office {
 namespace {
 
 std::mutex registryMutex;
+bool ending = false; // endAllOffices has begun: no office starts any more
 std::set<OfficeProcess*>& registry()
 {
     static std::set<OfficeProcess*> offices;
@@ -125,8 +126,16 @@ int spawnInOwnGroup(pid_t& pid, const std::vector<std::string>& arguments, char*
 
 } // namespace
 
-OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
+// Made, started and registered under the registry's lock: endAllOffices either finds
+// the office registered or, once it has begun, keeps another from starting (a process
+// ending on a signal must not leave an office that started meanwhile).
+OfficeProcess::OfficeProcess(const std::string& program) : m_pipeName(uniquePipeName())
 {
+    const std::lock_guard lock(registryMutex);
+    if (ending) {
+        throw word::Error("The program is ending; LibreOffice is not started again.");
+    }
+    m_profile = makeProfileFolder();
     const std::vector<std::string> arguments = {
         program,
         "--headless",
@@ -141,8 +150,17 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
     };
     // The office's own temporary files go inside the profile folder, and with it.
     const std::string officeTemporary = m_profile + "/tmp";
-    std::filesystem::create_directory(officeTemporary);
-    std::filesystem::create_directory(workFolder());
+    std::error_code error;
+    std::filesystem::create_directory(officeTemporary, error);
+    if (!error) {
+        std::filesystem::create_directory(workFolder(), error);
+    }
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+        throw word::Error("No folder for the office's work can be made in " + m_profile + ": " + error.message() +
+                          ".");
+    }
     std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
     for (char** variable = environ; *variable; ++variable) {
         if (std::string_view(*variable).substr(0, 7) != "TMPDIR=") {
@@ -161,7 +179,6 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
         throw word::Error("LibreOffice cannot be started (" + program + "): " + docx::errnoText(spawned) + ".");
     }
     startReaper();
-    const std::lock_guard lock(registryMutex);
     registry().insert(this);
 }
 
@@ -272,6 +289,7 @@ void endAllOffices()
     // its work folder, which goes with its profile.
     docx::removeTemporaryFilesNow();
     const std::lock_guard lock(registryMutex);
+    ending = true;
     for (OfficeProcess* office : registry()) {
         office->stopReaper();
         office->kill();
