@@ -3,6 +3,7 @@
 #include "engine/docx/PosixFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -26,13 +28,14 @@ namespace fs = std::filesystem;
 // remove them. Files are made under the same lock, so none appears after the removal.
 class LiveTemporaryFiles {
 public:
-    // Creates the file with `create` (which returns a descriptor) unless the process is ending.
+    // Creates the file with `create` (which returns a descriptor). Once the process is
+    // ending, a save waits for that end instead: it would only fail, and a batch whose
+    // saves all fail could finish before the process ends, as if it were not interrupted.
     template <typename Create> int create(const std::string& path, Create&& create)
     {
         const std::lock_guard lock(m_mutex);
-        if (m_ending) {
-            errno = ECANCELED;
-            return -1;
+        while (m_ending) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
         }
         const int descriptor = create();
         if (descriptor >= 0) {

@@ -25,8 +25,8 @@ Status replaceFile(const std::string& path, std::string_view bytes, const std::s
 using WriteTemporaryFile = std::function<Status(int descriptor)>;
 Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write, const std::string& source = {});
 
-// Removes every temporary file a save of this process is writing, and keeps any more
-// from being made; for a process about to end on a signal (the saves never finish).
+// Removes every temporary file a save of this process is writing; a save that would
+// make another waits for the process to end. For a process about to end on the spot.
 void removeTemporaryFilesNow();
 
 // Temporary files are named ".NAME.marrowby-XXXXXX": hidden, and recognisably ours.

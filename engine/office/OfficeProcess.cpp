@@ -128,12 +128,13 @@ int spawnInOwnGroup(pid_t& pid, const std::vector<std::string>& arguments, char*
 
 // Made, started and registered under the registry's lock: endAllOffices either finds
 // the office registered or, once it has begun, keeps another from starting (a process
-// ending on a signal must not leave an office that started meanwhile).
+// ending on a signal must not leave an office that started meanwhile). A start after
+// that waits for the end: failing would let the batch finish as if not interrupted.
 OfficeProcess::OfficeProcess(const std::string& program) : m_pipeName(uniquePipeName())
 {
     const std::lock_guard lock(registryMutex);
-    if (ending) {
-        throw word::Error("The program is ending; LibreOffice is not started again.");
+    while (ending) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
     }
     m_profile = makeProfileFolder();
     const std::vector<std::string> arguments = {

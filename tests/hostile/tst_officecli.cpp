@@ -130,17 +130,18 @@ void TestOfficeCli::readOnlySourceAndFolder_changedByANormalUser()
         QSKIP("running as root without setpriv to become another user");
     }
     const QString folder = m_dir->filePath("read-only");
-    QVERIFY(QDir().mkpath(folder + "/sources") && QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp"));
+    QVERIFY(QDir().mkpath(folder + "/sources") && QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp") &&
+            QDir().mkpath(folder + "/home"));
     QVERIFY(QFile::copy(m_sources[0], folder + "/sources/read-only.doc"));
     QVERIFY(QFile::copy(m_sources[1], folder + "/sources/writable.doc"));
     QVERIFY(setMode(folder + "/sources/read-only.doc", 0444) && setMode(folder + "/sources/writable.doc", 0644));
     QVERIFY(setMode(folder + "/sources", 0555));
     // The other user must reach the folders, and write only where results and profiles go.
     QVERIFY(setMode(m_dir->path(), 0755) && setMode(folder, 0755) && setMode(folder + "/out", 0777) &&
-            setMode(folder + "/tmp", 01777));
+            setMode(folder + "/tmp", 01777) && setMode(folder + "/home", 01777));
     const QStringList job{"--size", "14", "--out", folder + "/out", folder + "/sources"};
 
-    const CliRun run = runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/tmp'" +
+    const CliRun run = runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/home'" +
                                        (root ? "; exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\""
                                              : ""));
     setMode(folder + "/sources", 0755);
@@ -176,7 +177,7 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
     ::kill(static_cast<pid_t>(cli->processId()), signal);
     QVERIFY(cli->waitForFinished(60000));
 
-    QCOMPARE(cli->exitCode(), 128 + signal);
+    QVERIFY2(cli->exitCode() == 128 + signal, qPrintable(cli->readAllStandardError()));
     QCOMPARE(filesIn(m_dir->filePath("docs")), sourcesBefore);
     for (const QString& name : filesIn(folder + "/out")) {
         QVERIFY2(!name.startsWith('.'), qPrintable(name));
