@@ -60,14 +60,14 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, const Of
                      program + ").");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } catch (const css::uno::Exception& e) {
-            fail("LibreOffice cannot be reached: " + fromUno(e.Message) + ".");
+        } catch (const css::uno::Exception&) {
+            fail("LibreOffice started but does not answer on its connection (" + program + ").");
         }
     }
     try {
         session->desktop.set(css::frame::Desktop::create(session->context), UNO_QUERY_THROW);
-    } catch (const css::uno::Exception& e) {
-        fail("LibreOffice cannot be reached: " + fromUno(e.Message) + ".");
+    } catch (const css::uno::Exception&) {
+        fail("LibreOffice started but does not answer on its connection (" + program + ").");
     }
     return session;
 }

@@ -390,16 +390,25 @@ void OfficeDocument::storeChecked(const std::string& result)
     // The office's own filter may drop text it reads but cannot write (runs of a Word 2003
     // XML paragraph, tables in tables): what it wrote is read back and compared.
     const Reference<css::lang::XComponent> reloaded = loadAgain(result);
-    const bool same = m_application.call([&] {
-        const bool equal = reloaded.is() && readContents(m_component) == readContents(reloaded);
-        Reference<css::util::XCloseable>(reloaded, UNO_QUERY_THROW)->close(true);
-        return equal;
-    });
     if (m_application.officeLost()) {
         fail(m_application.lossMessage("changing"));
     }
     if (!reloaded.is()) {
         fail("LibreOffice cannot read back what it wrote for this document; not saved.");
+    }
+    bool same = false;
+    try {
+        same = m_application.call([&] { return readContents(m_component) == readContents(reloaded); });
+    } catch (const word::Error&) {
+        same = false; // what cannot be read cannot be shown to be kept
+    }
+    try {
+        m_application.call([&] { Reference<css::util::XCloseable>(reloaded, UNO_QUERY_THROW)->close(true); });
+    } catch (const word::Error&) {
+        // Left to the office, which ends with the run; the result itself is sound.
+    }
+    if (m_application.officeLost()) {
+        fail(m_application.lossMessage("changing"));
     }
     if (!same) {
         fail("LibreOffice would lose text of this document in its own format; not saved.");

@@ -57,6 +57,8 @@ private:
     };
 
     void collectPortions();
+    bool noSymbolFontAnywhere();
+    bool applyToUniformTexts(const FontChange& change);
     void addParagraph(const Any& paragraph, const Reference<css::container::XEnumerationAccess>& parts);
     void add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character);
     void applyToAll(const FontChange& change);
