@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -157,6 +158,15 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
                    "text nor Word 2003 XML)");
 }
 
+// WordPerfect before 5.0 has no signature in its bytes; its name is all there is to go by.
+bool hasWordPerfectName(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".wp" || extension == ".wpd" || extension == ".wp4" || extension == ".wp5" ||
+           extension == ".wp6";
+}
+
 BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
 {
     std::ifstream file(path, std::ios::binary);
@@ -177,7 +187,12 @@ BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
                                             static_cast<std::streamoff>(kLeadingBytes)));
         bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    return pickBackEnd(bytes, choice);
+    BackEndPick pick = pickBackEnd(bytes, choice);
+    if (pick.backEnd == BackEnd::Refused && docx::sniffFileKind(bytes) == docx::FileKind::Other &&
+        readOnlyFormat(bytes).empty() && hasWordPerfectName(path)) {
+        pick.reason = "it is named as a WordPerfect document, which LibreOffice reads but cannot write";
+    }
+    return pick;
 }
 
 bool parseEngineChoice(std::string_view text, EngineChoice& choice)

@@ -67,6 +67,7 @@ class TestBackEndPicker : public QObject {
 private slots:
     void pick_data();
     void pick();
+    void wordPerfectWithoutSignature_refusedByItsName();
     void officeMissing_documentFailsWithWhatToInstall();
 };
 
@@ -148,6 +149,22 @@ void TestBackEndPicker::pick()
     QCOMPARE(pick.backEnd, backEnd);
     QCOMPARE(pick.encrypted, encrypted);
     QCOMPARE(QString::fromStdString(pick.reason), reason);
+}
+
+// WordPerfect 4.2 has no signature; a file named so and holding nothing else we know is
+// refused naming the format, not as "not a word-processing document".
+void TestBackEndPicker::wordPerfectWithoutSignature_refusedByItsName()
+{
+    QTemporaryDir dir;
+    for (const QString name : {"letter.WP", "letter.wpd", "letter.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xC3\x0C\x01" "Dear sir\xC4\x0A");
+        file.close();
+        const BackEndPick pick = backends::pickBackEndForFile(file.fileName().toStdString(), EngineChoice::Auto);
+        QCOMPARE(pick.backEnd, BackEndPick::BackEnd::Refused);
+        QCOMPARE(QString::fromStdString(pick.reason).contains("WordPerfect"), !name.endsWith(".txt"));
+    }
 }
 
 void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
