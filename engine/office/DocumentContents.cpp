@@ -62,8 +62,8 @@ sal_Int32 countOf(const Reference<XIndexAccess>& items)
 
 std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document)
 {
-    static const char* const texts[] = {"HeaderText",     "HeaderTextLeft", "HeaderTextFirst",
-                                        "FooterText",     "FooterTextLeft", "FooterTextFirst"};
+    static const char* const texts[] = {"HeaderText", "HeaderTextLeft", "HeaderTextFirst",
+                                        "FooterText", "FooterTextLeft", "FooterTextFirst"};
     const Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
     const Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
                                                             UNO_QUERY_THROW);

@@ -14,7 +14,7 @@ namespace office {
 struct DocumentContents {
     // The words of each kind of story, spaces and paragraph marks made single spaces
     // (a format may write a paragraph's end or a run of spaces its own way).
-    std::string body; // tables, nested ones too, included
+    std::string body;                           // tables, nested ones too, included
     std::vector<std::string> headersAndFooters; // distinct texts, sorted
     std::vector<std::string> shapes;            // text frames and drawing shapes, sorted
     std::vector<std::string> notes;             // footnotes, then endnotes

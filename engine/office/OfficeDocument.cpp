@@ -26,11 +26,11 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -368,8 +368,8 @@ void OfficeDocument::saveAs(const std::string& path)
     }
     // Stored into the work folder and checked there, then copied into the temporary file
     // the native engine's saves use, renamed over the real target (links followed).
-    const std::string result = m_application.workFolder().path() + "/result" +
-                               std::filesystem::path(path).extension().string();
+    const std::string result =
+        m_application.workFolder().path() + "/result" + std::filesystem::path(path).extension().string();
     const RemovedFile removeResult(result);
     storeChecked(result);
     const docx::Status saved = docx::replaceFileWith(
@@ -532,21 +532,21 @@ OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session)
           std::chrono::duration_cast<std::chrono::nanoseconds>(m_session->timeLimit).count())),
       m_selection(*this)
 {
-    m_watchdog = std::jthread([session = m_session, since = m_waitingSince,
-                               allowed = m_allowedNanoseconds](std::stop_token stop) {
-        std::mutex mutex;
-        std::unique_lock lock(mutex);
-        std::condition_variable_any never;
-        while (!never.wait_for(lock, stop, std::chrono::milliseconds(250), [] { return false; }) &&
-               !stop.stop_requested()) {
-            const std::int64_t waiting = since->load();
-            if (waiting != 0 && steadyNow() - waiting > allowed->load()) {
-                session->timedOut = true;
-                session->process->kill();
-                return;
+    m_watchdog = std::jthread(
+        [session = m_session, since = m_waitingSince, allowed = m_allowedNanoseconds](std::stop_token stop) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any never;
+            while (!never.wait_for(lock, stop, std::chrono::milliseconds(250), [] { return false; }) &&
+                   !stop.stop_requested()) {
+                const std::int64_t waiting = since->load();
+                if (waiting != 0 && steadyNow() - waiting > allowed->load()) {
+                    session->timedOut = true;
+                    session->process->kill();
+                    return;
+                }
             }
-        }
-    });
+        });
 }
 
 OfficeApplication::~OfficeApplication()
@@ -594,8 +594,8 @@ std::string OfficeApplication::lossMessage(const char* doing) const
 {
     const std::string again = "; not saved. It starts again for the next document.";
     if (m_session->timedOut) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::nanoseconds(m_allowedNanoseconds->load()));
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::nanoseconds(m_allowedNanoseconds->load()));
         return "LibreOffice made no progress " + std::string(doing) + " this document for " +
                std::to_string(seconds.count()) + " seconds and was ended" + again;
     }

@@ -99,8 +99,8 @@ void TestOfficeCli::initTestCase()
               "\\pard\\plain\\f0\\fs22 first paragraph\\par\\pard\\plain\\f0\\fs24 second paragraph\\par}\n");
     rtf.close();
     QProcess convert;
-    convert.start(kOffice, {"-env:UserInstallation=file://" + m_dir->filePath("converter"), "--headless",
-                            "--norestore", "--convert-to", "doc", "--outdir", docs, docs + "/sample.rtf"});
+    convert.start(kOffice, {"-env:UserInstallation=file://" + m_dir->filePath("converter"), "--headless", "--norestore",
+                            "--convert-to", "doc", "--outdir", docs, docs + "/sample.rtf"});
     QVERIFY(convert.waitForFinished(180000));
     QVERIFY(QFile::remove(docs + "/sample.rtf"));
     for (int i = 1; i <= kDocuments; ++i) {
@@ -141,9 +141,9 @@ void TestOfficeCli::readOnlySourceAndFolder_changedByANormalUser()
             setMode(folder + "/tmp", 01777) && setMode(folder + "/home", 01777));
     const QStringList job{"--size", "14", "--out", folder + "/out", folder + "/sources"};
 
-    const CliRun run = runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/home'" +
-                                       (root ? "; exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\""
-                                             : ""));
+    const CliRun run =
+        runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/home'" +
+                        (root ? "; exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\"" : ""));
     setMode(folder + "/sources", 0755);
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -167,8 +167,8 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
     QVERIFY(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp"));
     const QStringList sourcesBefore = filesIn(m_dir->filePath("docs"));
 
-    const auto cli = startCli(QStringList{"--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources,
-                              folder + "/tmp");
+    const auto cli =
+        startCli(QStringList{"--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources, folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while (filesIn(folder + "/out").filter(QRegularExpression("^doc")).isEmpty() && waited.elapsed() < 120000) {
@@ -201,10 +201,9 @@ void TestOfficeCli::officeEndedMidBatch_onlyTheDocumentItHeldFails()
     const QString folder = m_dir->filePath(QStringLiteral("office-%1").arg(signal));
     QVERIFY(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp"));
 
-    const auto cli = startCli(QStringList{"--jobs", "1", "--office-timeout", "3", "--size", "14", "--out",
-                                          folder + "/out"} +
-                                  m_sources,
-                              folder + "/tmp");
+    const auto cli = startCli(
+        QStringList{"--jobs", "1", "--office-timeout", "3", "--size", "14", "--out", folder + "/out"} + m_sources,
+        folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while ((filesIn(folder + "/out").size() < 2 || !officeHoldsADocument(folder + "/tmp")) &&

@@ -1,8 +1,8 @@
 #include "ScriptedDialogs.h"
 #include "cli/BatchRunner.h"
-#include "job/RunTargets.h"
 #include "engine/backends/BackEndPicker.h"
 #include "engine/backends/DocumentAutomation.h"
+#include "job/RunTargets.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,12 +116,15 @@ void TestBackEndPicker::pick_data()
     // Rights management: the document any reader sees is a placeholder for the encrypted one.
     QTest::newRow("rights-managed Word document")
         << compoundFileWith({"WordDocument", "\tDRMContent"}) << Auto << refused << true << "";
-    QTest::newRow("rights-managed Word document, its data spaces")
-        << compoundFileWith({"WordDocument", "\x06" "DataSpaces"}) << EngineChoice::Office << refused << true << "";
+    QTest::newRow("rights-managed Word document, its data spaces") << compoundFileWith({"WordDocument", "\x06"
+                                                                                                        "DataSpaces"})
+                                                                   << EngineChoice::Office << refused << true << "";
     QTest::newRow("package with rights-management parts")
-        << packageWithParts({"word/document.xml", "\x06" "DataSpaces/DataSpaceMap"}) << Auto << refused << true << "";
-    QTest::newRow("package, an ordinary part") << packageWithParts({"word/media/dataspaces.png"}) << Auto << native
-                                               << false << "";
+        << packageWithParts({"word/document.xml", "\x06"
+                                                  "DataSpaces/DataSpaceMap"})
+        << Auto << refused << true << "";
+    QTest::newRow("package, an ordinary part")
+        << packageWithParts({"word/media/dataspaces.png"}) << Auto << native << false << "";
     QTest::newRow("Word 2.0") << QByteArray("\xDB\xA5\x2D\0\0\0\0\0", 8) << Auto << refused << false
                               << "it is a Word for Windows 1.x or 2.0 document, which LibreOffice reads but cannot "
                                  "write";
@@ -159,7 +162,8 @@ void TestBackEndPicker::wordPerfectWithoutSignature_refusedByItsName()
     for (const QString name : {"letter.WP", "letter.wpd", "letter.txt"}) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xC3\x0C\x01" "Dear sir\xC4\x0A");
+        file.write("\xC3\x0C\x01"
+                   "Dear sir\xC4\x0A");
         file.close();
         const BackEndPick pick = backends::pickBackEndForFile(file.fileName().toStdString(), EngineChoice::Auto);
         QCOMPARE(pick.backEnd, BackEndPick::BackEnd::Refused);

@@ -1,8 +1,8 @@
 #include "DocxFixture.h"
 #include "cli/BatchRunner.h"
-#include "job/RunTargets.h"
 #include "engine/backends/DocumentAutomation.h"
 #include "engine/office/OfficeOptions.h"
+#include "job/RunTargets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -214,8 +214,7 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     const QString out = m_dir->filePath("fixed-" + format);
     QVERIFY(QDir().mkpath(out));
 
-    const cli::DocumentResult result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const cli::DocumentResult result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, cli::Outcome::Changed);
@@ -325,9 +324,8 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     const auto isProtected = cli::Outcome::Protected;
     const QString protection = "protected with a password, left unchanged";
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
-    for (const char* name :
-         {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
-          "poi-page-break-before.doc", "poi-TestChineseProperties.doc"}) {
+    for (const char* name : {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc",
+                             "phpword-docCzech.doc", "poi-page-break-before.doc", "poi-TestChineseProperties.doc"}) {
         QTest::newRow(name) << name << changed << "";
     }
     // Word 2003 XML with tables in tables: LibreOffice writes 2 of its 14 tables back.
@@ -360,8 +358,7 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully()
     const QString out = m_dir->filePath("corpus/" + QString::number(qHash(name)));
     QVERIFY(QDir().mkpath(out));
 
-    const cli::DocumentResult result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const cli::DocumentResult result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.outcome, outcome);
     QVERIFY2(result.messages.join('\n').contains(message), qPrintable(result.messages.join('\n')));
@@ -429,8 +426,8 @@ void TestOfficeEngine::wordXmlTheOfficeCannotWriteBack_changedWholeOrNotAtAll()
     QFile text(folder + "/out/runs.txt");
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QByteArray words = text.readAll();
-    for (const char* word : {"plainword", "boldword", "courierword", "secondparagraph", "outercell", "innercell",
-                             "rightcell"}) {
+    for (const char* word :
+         {"plainword", "boldword", "courierword", "secondparagraph", "outercell", "innercell", "rightcell"}) {
         QVERIFY2(words.contains(word), word);
     }
 }
