@@ -93,6 +93,12 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     app.add_flag("--quiet,-q", options.quiet, "Print nothing unless a document is not changed");
     app.add_flag("--json", options.json,
                  "Print one JSON object a line on standard output: each document as it finishes, then a summary");
+    int officeTimeout = 0;
+    auto* timeout = app.add_option("--office-timeout", officeTimeout,
+                                   "Seconds LibreOffice may go without progress on a document before it is ended "
+                                   "(default 120; more for large documents)")
+                        ->type_name("SECONDS")
+                        ->check(CLI::Range(1, 86400).description(""));
     std::string engine = "auto";
     app.add_option("--engine", engine,
                    "Back end: auto (Office Open XML natively, other formats through LibreOffice), native, office")
@@ -119,6 +125,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv)
     }
     options.extension = QString::fromLocal8Bit(extension);
     job::parseEngineChoice(engine, options.engine);
+    if (*timeout) {
+        options.officeTimeoutSeconds = officeTimeout;
+    }
     if (*font) {
         options.fontName = QString::fromLocal8Bit(fontName);
     }

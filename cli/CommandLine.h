@@ -24,6 +24,7 @@ struct Options {
     bool fromSettings = false;
     bool list = false;
     bool yes = false;
+    std::optional<int> officeTimeoutSeconds; // how long the office may go without progress
     bool quiet = false;
     bool json = false;
     int jobs = 1;

@@ -8,6 +8,7 @@
 #include "cli/platform/Interruption.h"
 #include "cli/platform/Terminal.h"
 #include "core/Settings.h"
+#include "job/BackEnds.h"
 #include "job/BatchRun.h"
 #include "job/DocumentJob.h"
 #include "job/JobSettingsStore.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv)
         return parsed.exitStatus;
     }
     const cli::Options& options = *parsed.options;
+    if (options.officeTimeoutSeconds) {
+        job::setOfficeTimeLimit(std::chrono::seconds(*options.officeTimeoutSeconds));
+    }
 
     tl::expected<core::JobSettings, QString> job;
     if (!options.list && !(job = buildJob(options))) {

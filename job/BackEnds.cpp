@@ -25,6 +25,11 @@ QString backEndName(const QString& source, EngineChoice choice)
     return QStringLiteral("refused");
 }
 
+void setOfficeTimeLimit(std::chrono::seconds limit)
+{
+    backends::DocumentAutomation::setDefaultOfficeTimeLimit(limit);
+}
+
 void endAllOffices()
 {
     backends::endAllOffices();

@@ -4,6 +4,7 @@
 #include "engine/word/WordApi.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace job {
@@ -18,6 +19,10 @@ std::unique_ptr<word::Automation> makeBackEnds(EngineChoice choice);
 
 // "native", "office" or "refused": where `source` goes under `choice`.
 QString backEndName(const QString& source, EngineChoice choice);
+
+// How long an office may go without progress on a document, for offices started from
+// now on (a run's own choice; the window keeps the default).
+void setOfficeTimeLimit(std::chrono::seconds limit);
 
 // Ends every office this process started, from any thread (the signal paths).
 void endAllOffices();

@@ -2,6 +2,9 @@
 
 #include "engine/docx/package/FileKind.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +41,65 @@ BackEndPick refused(std::string reason)
     return {BackEnd::Refused, false, std::move(reason)};
 }
 
+// Shown with the protection message, as a password-protected document is.
+BackEndPick protectedDocument()
+{
+    return {BackEnd::Refused, true, {}};
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
+                                                                std::tolower(static_cast<unsigned char>(y)); });
+}
+
+bool isRightsManagementName(std::string_view segment)
+{
+    return equalsIgnoringCase(segment, "\x06" "DataSpaces") || equalsIgnoringCase(segment, "DataSpaces") ||
+           equalsIgnoringCase(segment.substr(0, 10), "DRMContent") ||
+           equalsIgnoringCase(segment.substr(0, 11), "\tDRMContent");
+}
+
+// A package carrying rights-management parts (the data spaces that say how its content
+// is encrypted, the encrypted content), named in the central directory's entries
+// ("PK\1\2", name length at 28, name at 46).
+bool hasRightsManagementParts(std::string_view bytes)
+{
+    constexpr std::string_view entrySignature("PK\x01\x02", 4);
+    constexpr std::size_t nameOffset = 46;
+    for (std::size_t at = bytes.find(entrySignature); at != std::string_view::npos && at + nameOffset <= bytes.size();
+         at = bytes.find(entrySignature, at + 1)) {
+        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 28]) |
+                                                     (static_cast<unsigned char>(bytes[at + 29]) << 8));
+        const std::string_view name = bytes.substr(at + nameOffset, length);
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t slash = std::min(name.find('/', start), name.size());
+            if (isRightsManagementName(name.substr(start, slash - start))) {
+                return true;
+            }
+            start = slash + 1;
+        }
+    }
+    return false;
+}
+
+// Formats LibreOffice reads but cannot write, by their leading bytes: writing another
+// format under the same name would mislead every program that opens it.
+std::string readOnlyFormat(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFFWPC")) {
+        return "a WordPerfect document";
+    }
+    // Word for Windows 1.x and 2.0 (wIdent 0xA59B, 0xA5DB), Word for DOS (0xBE31).
+    if (bytes.starts_with("\x9B\xA5") || bytes.starts_with("\xDB\xA5")) {
+        return "a Word for Windows 1.x or 2.0 document";
+    }
+    if (bytes.starts_with(std::string_view("\x31\xBE\x00\x00", 4))) {
+        return "a Word for DOS document";
+    }
+    return {};
+}
+
 BackEndPick pickZip(std::string_view bytes)
 {
     const std::string_view mimeType = openDocumentMimeType(bytes);
@@ -64,8 +126,9 @@ BackEndPick pickXml(std::string_view bytes)
 BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
 {
     const docx::FileKind kind = docx::sniffFileKind(bytes);
-    if (kind == docx::FileKind::OleEncryptedPackage) {
-        return {BackEnd::Refused, true, {}};
+    if (kind == docx::FileKind::OleEncryptedPackage || kind == docx::FileKind::OleRightsManaged ||
+        (kind == docx::FileKind::Zip && hasRightsManagementParts(bytes))) {
+        return protectedDocument();
     }
     if (kind == docx::FileKind::Empty) {
         return refused("the file is empty");
@@ -89,11 +152,20 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
     default:
         break;
     }
-    if (bytes.starts_with("\xFFWPC")) {
-        return refused("it is a WordPerfect document, which LibreOffice reads but cannot write");
+    if (const std::string format = readOnlyFormat(bytes); !format.empty()) {
+        return refused("it is " + format + ", which LibreOffice reads but cannot write");
     }
     return refused("it is not a word-processing document (neither Office Open XML, Word, RTF, OpenDocument "
                    "text nor Word 2003 XML)");
+}
+
+// WordPerfect before 5.0 has no signature in its bytes; its name is all there is to go by.
+bool hasWordPerfectName(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".wp" || extension == ".wpd" || extension == ".wp4" || extension == ".wp5" ||
+           extension == ".wp6";
 }
 
 BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
@@ -108,8 +180,20 @@ BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
     // A compound file's directory can lie anywhere in it.
     if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } else if (bytes.starts_with("PK") && bytes.size() == kLeadingBytes) {
+        // A package's central directory, with every part's name, is at its end.
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        file.seekg(std::max<std::streamoff>(size - static_cast<std::streamoff>(kLeadingBytes),
+                                            static_cast<std::streamoff>(kLeadingBytes)));
+        bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    return pickBackEnd(bytes, choice);
+    BackEndPick pick = pickBackEnd(bytes, choice);
+    if (pick.backEnd == BackEnd::Refused && docx::sniffFileKind(bytes) == docx::FileKind::Other &&
+        readOnlyFormat(bytes).empty() && hasWordPerfectName(path)) {
+        pick.reason = "it is named as a WordPerfect document, which LibreOffice reads but cannot write";
+    }
+    return pick;
 }
 
 bool parseEngineChoice(std::string_view text, EngineChoice& choice)

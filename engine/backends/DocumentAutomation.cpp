@@ -2,6 +2,7 @@
 
 #include "engine/backends/OfficeModule.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace backends {
@@ -89,6 +90,24 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+std::atomic<std::chrono::seconds::rep> defaultTimeLimit{office::OfficeOptions{}.timeLimit.count()};
+
+} // namespace
+
+office::OfficeOptions DocumentAutomation::defaultOfficeOptions()
+{
+    office::OfficeOptions options;
+    options.timeLimit = std::chrono::seconds(defaultTimeLimit.load());
+    return options;
+}
+
+void DocumentAutomation::setDefaultOfficeTimeLimit(std::chrono::seconds limit)
+{
+    defaultTimeLimit = limit.count();
+}
 
 DocumentAutomation::DocumentAutomation(EngineChoice choice, office::OfficeOptions officeOptions)
     : m_choice(choice), m_officeOptions(std::move(officeOptions))

@@ -5,6 +5,7 @@
 #include "engine/office/OfficeOptions.h"
 #include "engine/word/WordApi.h"
 
+#include <chrono>
 #include <memory>
 
 namespace backends {
@@ -15,7 +16,13 @@ namespace backends {
 // Its back end is loaded only then (see OfficeModule.h).
 class DocumentAutomation : public word::Automation {
 public:
-    explicit DocumentAutomation(EngineChoice choice = EngineChoice::Auto, office::OfficeOptions officeOptions = {});
+    explicit DocumentAutomation(EngineChoice choice = EngineChoice::Auto,
+                                office::OfficeOptions officeOptions = defaultOfficeOptions());
+
+    // The office options every automation of this process starts from: what the command
+    // line asked for (--office-timeout), else the defaults.
+    static office::OfficeOptions defaultOfficeOptions();
+    static void setDefaultOfficeTimeLimit(std::chrono::seconds limit);
 
     std::unique_ptr<word::Application> start() override;
     std::string runningWordProcessor() override;

@@ -1,5 +1,7 @@
 #include "engine/backends/OfficeModule.h"
 
+#include "engine/shared/FileReplace.h"
+
 #include <atomic>
 #include <dlfcn.h>
 #include <filesystem>
@@ -109,6 +111,8 @@ std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOpt
 
 void endAllOffices()
 {
+    // The native engine's saves first: removing a file is quicker than ending an office.
+    docx::removeTemporaryFilesNow();
     if (const office::module::EndAllOffices end = endAll.load()) {
         end();
     }

@@ -14,7 +14,8 @@ namespace backends {
 std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOptions& options);
 
 // Ends every office this process started (office::endAllOffices), when the module was
-// loaded; for a process that ends on the spot.
+// loaded, and removes the temporary files of saves under way in either back end; for a
+// process that ends on the spot.
 void endAllOffices();
 
 } // namespace backends

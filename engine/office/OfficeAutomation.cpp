@@ -6,7 +6,9 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <rtl/bootstrap.hxx>
 #include <thread>
@@ -58,14 +60,14 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, const Of
                      program + ").");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } catch (const css::uno::Exception& e) {
-            fail("LibreOffice cannot be reached: " + fromUno(e.Message) + ".");
+        } catch (const css::uno::Exception&) {
+            fail("LibreOffice started but does not answer on its connection (" + program + ").");
         }
     }
     try {
         session->desktop.set(css::frame::Desktop::create(session->context), UNO_QUERY_THROW);
-    } catch (const css::uno::Exception& e) {
-        fail("LibreOffice cannot be reached: " + fromUno(e.Message) + ".");
+    } catch (const css::uno::Exception&) {
+        fail("LibreOffice started but does not answer on its connection (" + program + ").");
     }
     return session;
 }
@@ -76,6 +78,31 @@ bool isExecutable(const std::string& path)
 }
 
 } // namespace
+
+bool OfficeSession::usable()
+{
+    if (timedOut || lost || !process->running()) {
+        return false;
+    }
+    // An office that died or hangs between documents: the next document must not be the
+    // one that finds out. One call over the pipe, under the time limit.
+    const std::jthread watchdog([this](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any never;
+        if (!never.wait_for(lock, stop, timeLimit, [] { return false; }) && !stop.stop_requested()) {
+            timedOut = true;
+            process->kill();
+        }
+    });
+    try {
+        return context->getServiceManager().is() && !timedOut;
+    } catch (const css::uno::Exception&) {
+        lost = true;
+        process->kill();
+        return false;
+    }
+}
 
 OfficeSession::~OfficeSession()
 {

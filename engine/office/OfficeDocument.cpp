@@ -1,5 +1,6 @@
 #include "engine/office/OfficeDocument.h"
 
+#include "engine/office/DocumentContents.h"
 #include "engine/shared/FileReplace.h"
 #include "engine/shared/platform/PosixFile.h"
 
@@ -25,11 +26,13 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
 #include <unistd.h>
+#include <vector>
 
 namespace office {
 
@@ -182,14 +185,51 @@ FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, con
     return info;
 }
 
+// Removes a file when it goes out of scope.
+class RemovedFile {
+public:
+    explicit RemovedFile(std::string path) : m_path(std::move(path)) {}
+    ~RemovedFile() { ::unlink(m_path.c_str()); }
+    RemovedFile(const RemovedFile&) = delete;
+    RemovedFile& operator=(const RemovedFile&) = delete;
+
+private:
+    std::string m_path;
+};
+
+docx::Status copyInto(const std::string& path, int descriptor)
+{
+    const docx::FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0) {
+        return docx::Status::failure(docx::errnoText());
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count == 0 ? docx::Status::success() : docx::Status::failure(docx::errnoText());
+        }
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written = ::write(descriptor, buffer.data() + done, static_cast<std::size_t>(count - done));
+            if (written < 0 && errno != EINTR) {
+                return docx::Status::failure(docx::errnoText());
+            }
+            done += std::max<ssize_t>(written, 0);
+        }
+    }
+}
+
 } // namespace
 
 // Document
 
 OfficeDocument::OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component,
-                               std::string fileName, bool encrypted)
-    : m_application(application), m_component(std::move(component)), m_fileName(std::move(fileName)),
-      m_encrypted(encrypted)
+                               std::string source, bool encrypted)
+    : m_application(application), m_component(std::move(component)), m_source(std::move(source)),
+      m_fileName(baseName(m_source)), m_encrypted(encrypted)
 {
     if (const Reference<css::frame::XModel> model(m_component, UNO_QUERY); model.is()) {
         for (const auto& argument : model->getArgs()) {
@@ -310,27 +350,70 @@ std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const Select
 
 void OfficeDocument::saveAs(const std::string& path)
 {
-    // The office writes into the temporary file the native engine's saves use, renamed over
-    // the real target (links followed) once it is complete.
-    const docx::Status saved =
-        docx::replaceFileWith(std::filesystem::absolute(path).string(), [&](int, const std::string& temporary) {
-            // Known to the office registry, so that ending the offices at once removes it too.
-            TemporaryResult result(temporary);
-            try {
-                m_application.call([&] {
-                    const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
-                    storable->storeToURL(fileUrl(temporary), properties({property("FilterName", Any(m_filter)),
-                                                                         property("Overwrite", Any(true))}));
-                });
-            } catch (const word::Error& error) {
-                return docx::Status::failure(error.what());
-            }
-            result.release();
-            return docx::Status::success();
-        });
+    if (m_application.officeLost()) {
+        fail(m_application.lossMessage("changing"));
+    }
+    // Stored into the work folder and checked there, then copied into the temporary file
+    // the native engine's saves use, renamed over the real target (links followed).
+    const std::string result =
+        m_application.workFolder().path() + "/result" + std::filesystem::path(path).extension().string();
+    const RemovedFile removeResult(result);
+    storeChecked(result);
+    const docx::Status saved = docx::replaceFileWith(
+        std::filesystem::absolute(path).string(), [&](int descriptor) { return copyInto(result, descriptor); },
+        m_source);
     if (!saved) {
         fail("\"" + path + "\" cannot be saved: " + saved.description());
     }
+}
+
+void OfficeDocument::storeChecked(const std::string& result)
+{
+    m_application.call([&] {
+        const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
+        storable->storeToURL(fileUrl(result),
+                             properties({property("FilterName", Any(m_filter)), property("Overwrite", Any(true))}));
+    });
+    // The office's own filter may drop text it reads but cannot write (runs of a Word 2003
+    // XML paragraph, tables in tables): what it wrote is read back and compared.
+    const Reference<css::lang::XComponent> reloaded = loadAgain(result);
+    if (m_application.officeLost()) {
+        fail(m_application.lossMessage("changing"));
+    }
+    if (!reloaded.is()) {
+        fail("LibreOffice cannot read back what it wrote for this document; not saved.");
+    }
+    bool same = false;
+    try {
+        same = m_application.call([&] { return readContents(m_component) == readContents(reloaded); });
+    } catch (const word::Error&) {
+        same = false; // what cannot be read cannot be shown to be kept
+    }
+    try {
+        m_application.call([&] { Reference<css::util::XCloseable>(reloaded, UNO_QUERY_THROW)->close(true); });
+    } catch (const word::Error&) {
+        // Left to the office, which ends with the run; the result itself is sound.
+    }
+    if (m_application.officeLost()) {
+        fail(m_application.lossMessage("changing"));
+    }
+    if (!same) {
+        fail("LibreOffice would lose text of this document in its own format; not saved.");
+    }
+}
+
+Reference<css::lang::XComponent> OfficeDocument::loadAgain(const std::string& result)
+{
+    const rtl::Reference<Unattended> handler(new Unattended);
+    return m_application.call([&] {
+        return m_application.desktop()->loadComponentFromURL(
+            fileUrl(result), "_blank", 0,
+            properties(
+                {property("Hidden", Any(true)), property("ReadOnly", Any(true)), property("FilterName", Any(m_filter)),
+                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                 property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
+    });
 }
 
 void OfficeDocument::close()
@@ -397,22 +480,60 @@ void OfficeSelection::setFontColor(std::int32_t bgr)
     apply(change);
 }
 
+// Work folder
+
+WorkFolder::WorkFolder(const std::string& parent)
+{
+    std::string pattern = parent + "/document-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        fail("LibreOffice's work folder cannot be used: " + docx::errnoText() + ".");
+    }
+    m_path = pattern;
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
 // Application
 
-OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session)
-    : m_session(std::move(session)), m_selection(*this)
+namespace {
+
+// How long the office may go without progress on one operation: the limit set, and more
+// for a large document, which one call (opening it, storing it) reads or writes whole.
+constexpr std::chrono::seconds extraTimePerMegabyte{5};
+
+std::int64_t steadyNow()
 {
-    const std::shared_ptr<OfficeSession> watched = m_session;
-    m_watchdog = std::jthread([watched](std::stop_token stop) {
-        std::mutex mutex;
-        std::unique_lock lock(mutex);
-        std::condition_variable_any never;
-        never.wait_for(lock, stop, watched->timeLimit, [] { return false; });
-        if (!stop.stop_requested()) {
-            watched->timedOut = true;
-            watched->process->kill();
-        }
-    });
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+OfficeApplication::OfficeApplication(std::shared_ptr<OfficeSession> session)
+    : m_session(std::move(session)), m_waitingSince(std::make_shared<std::atomic<std::int64_t>>(0)),
+      m_allowedNanoseconds(std::make_shared<std::atomic<std::int64_t>>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(m_session->timeLimit).count())),
+      m_selection(*this)
+{
+    m_watchdog = std::jthread(
+        [session = m_session, since = m_waitingSince, allowed = m_allowedNanoseconds](std::stop_token stop) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any never;
+            while (!never.wait_for(lock, stop, std::chrono::milliseconds(250), [] { return false; }) &&
+                   !stop.stop_requested()) {
+                const std::int64_t waiting = since->load();
+                if (waiting != 0 && steadyNow() - waiting > allowed->load()) {
+                    session->timedOut = true;
+                    session->process->kill();
+                    return;
+                }
+            }
+        });
 }
 
 OfficeApplication::~OfficeApplication()
@@ -420,16 +541,52 @@ OfficeApplication::~OfficeApplication()
     quit();
 }
 
-void OfficeApplication::failFromOffice(const std::string& what)
+void OfficeApplication::startWaiting()
 {
+    if (m_callDepth++ == 0) {
+        m_waitingSince->store(steadyNow());
+    }
+}
+
+void OfficeApplication::stopWaiting()
+{
+    if (--m_callDepth == 0) {
+        m_waitingSince->store(0);
+    }
+}
+
+void OfficeApplication::madeProgress()
+{
+    if (m_callDepth > 0) {
+        m_waitingSince->store(steadyNow());
+    }
+}
+
+// A disposed connection, an office ended for taking too long or one whose process is
+// gone: the office is lost, and is ended for good so that the next document starts
+// another. Anything else is this document's failure, in words of our own: the office's
+// exception texts speak of its internals.
+void OfficeApplication::noteFailure(bool disposed)
+{
+    if (disposed || m_session->timedOut || !m_session->process->running()) {
+        m_session->lost = true;
+        m_session->process->kill();
+        m_lost = true;
+        return;
+    }
+    fail("LibreOffice could not carry out a change to this document.");
+}
+
+std::string OfficeApplication::lossMessage(const char* doing) const
+{
+    const std::string again = "; not saved. It starts again for the next document.";
     if (m_session->timedOut) {
-        fail("LibreOffice did not finish within " + std::to_string(m_session->timeLimit.count()) +
-             " seconds and was ended; it starts again for the next document.");
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::nanoseconds(m_allowedNanoseconds->load()));
+        return "LibreOffice made no progress " + std::string(doing) + " this document for " +
+               std::to_string(seconds.count()) + " seconds and was ended" + again;
     }
-    if (!m_session->process->running()) {
-        fail("LibreOffice ended unexpectedly; it starts again for the next document.");
-    }
-    fail("LibreOffice: " + (what.empty() ? std::string("the operation failed") : what) + ".");
+    return "LibreOffice stopped while " + std::string(doing) + " this document" + again;
 }
 
 word::Document& OfficeApplication::open(const std::string& path)
@@ -438,40 +595,67 @@ word::Document& OfficeApplication::open(const std::string& path)
     if (std::ifstream probe(path, std::ios::binary); !probe) {
         fail("\"" + fileName + "\" cannot be opened: " + docx::errnoText() + ".");
     }
+    m_work = std::make_unique<WorkFolder>(m_session->process->workFolder());
+    const std::string copy = m_work->path() + "/" + fileName;
+    std::error_code error;
+    std::filesystem::copy_file(path, copy, error);
+    if (!error) {
+        // Writable, whatever the source: the office opens a read-only file read-only,
+        // which is how it shows a password to modify.
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     error);
+    }
+    if (error) {
+        fail("\"" + fileName + "\" cannot be opened: " + error.message() + ".");
+    }
+    const auto size = std::filesystem::file_size(copy, error);
+    m_allowedNanoseconds->store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    m_session->timeLimit + extraTimePerMegabyte * (error ? 0 : size >> 20))
+                                    .count());
     const rtl::Reference<Unattended> handler(new Unattended);
     const Reference<css::lang::XComponent> component = call([&] {
         return m_session->desktop->loadComponentFromURL(
-            fileUrl(path), "_blank", 0,
+            fileUrl(copy), "_blank", 0,
             properties(
                 {property("Hidden", Any(true)),
                  property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
                  property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
                  property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
     });
+    if (m_lost) {
+        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+    }
     if (!component.is()) {
         if (handler->askedForPassword()) {
-            m_document = std::make_unique<OfficeDocument>(*this, component, fileName, true);
+            m_document = std::make_unique<OfficeDocument>(*this, component, path, true);
             return *m_document;
         }
         fail("\"" + fileName + "\" cannot be opened: LibreOffice cannot read it.");
     }
-    m_document = call([&] { return std::make_unique<OfficeDocument>(*this, component, fileName, false); });
+    m_document = call([&] { return std::make_unique<OfficeDocument>(*this, component, path, false); });
+    if (m_lost) {
+        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+    }
     if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
-        m_document->close();
-        m_document.reset();
+        closeDocument();
         fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
     }
     const FilterInfo filter = call([&] { return filterInfo(context(), m_document->filterName()); });
     // Writing another format under the same name would mislead every program that
     // opens the file by its name; such a document is left as it is.
-    if (!filter.canExport) {
-        m_document->close();
-        m_document.reset();
+    if (!m_lost && !filter.canExport) {
+        closeDocument();
         fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
              ", which LibreOffice reads but cannot write.");
     }
     selectStory(Story::Main, 0, false);
     return *m_document;
+}
+// Under the clock too: an office that hangs would hold the closing forever.
+void OfficeApplication::closeDocument()
+{
+    call([&] { m_document->close(); });
+    m_document.reset();
 }
 
 word::Document& OfficeApplication::activeDocument()
@@ -519,7 +703,7 @@ void OfficeApplication::applyToStory(const FontChange& change)
     }
     call([&] {
         if (!m_portions) {
-            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState));
+            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); });
         }
         m_portions->apply(change);
     });
@@ -535,9 +719,9 @@ void OfficeApplication::quit()
 {
     m_portions.reset();
     if (m_document) {
-        m_document->close();
-        m_document.reset();
+        closeDocument();
     }
+    m_work.reset();
     m_watchdog.request_stop();
     if (m_watchdog.joinable()) {
         m_watchdog.join();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace office {
@@ -26,10 +27,13 @@ struct OfficeSession {
     Reference<css::uno::XComponentContext> context;
     Reference<css::frame::XComponentLoader> desktop;
     std::chrono::seconds timeLimit{};
-    // Set when the watchdog ended the office for taking too long.
+    // Set when the watchdog ended the office for making no progress.
     std::atomic<bool> timedOut = false;
+    // Set when the office is gone: its connection closed, or its process ended.
+    std::atomic<bool> lost = false;
 
-    bool usable() { return !timedOut && process->running(); }
+    // Whether it still answers: a cheap call over the pipe, which a dead office fails.
+    bool usable();
     ~OfficeSession();
 };
 
@@ -45,7 +49,9 @@ class OfficeApplication;
 
 class OfficeDocument : public word::Document {
 public:
-    OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component, std::string fileName,
+    // `source`: the document the user named (the office works on a copy of it); its
+    // permissions go to the result.
+    OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component, std::string source,
                    bool encrypted);
 
     int protectionType() override;
@@ -66,9 +72,13 @@ public:
 private:
     Reference<css::beans::XPropertySet> settings();
     std::vector<Reference<css::text::XText>> headerFooterTexts(bool footer);
+    // Stores the result into a file of the work folder and checks it there.
+    void storeChecked(const std::string& result);
+    Reference<css::lang::XComponent> loadAgain(const std::string& result);
 
     OfficeApplication& m_application;
     Reference<css::lang::XComponent> m_component;
+    std::string m_source;
     std::string m_fileName;
     bool m_encrypted;
     OUString m_filter;
@@ -131,8 +141,25 @@ private:
     OfficeFind m_find;
 };
 
-// One instance: a document opened in the shared office, under a time limit that ends
-// the office when the document takes too long.
+// A private folder in the office's work folder for one document: the copy the office
+// opens (so that its lock file and anything else it writes never land beside the
+// user's document, and a read-only source opens like any other) and the result it
+// stores. Removed with everything in it.
+class WorkFolder {
+public:
+    explicit WorkFolder(const std::string& parent);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// One instance: a document opened in the shared office, watched by a clock that runs
+// only while we wait on the office and ends it when it makes no progress for too long.
 class OfficeApplication : public word::Application {
 public:
     explicit OfficeApplication(std::shared_ptr<OfficeSession> session);
@@ -154,16 +181,35 @@ public:
     // collected for the previous selection are let go.
     void selectStory(Story story, std::int32_t shape, bool whole);
     const Reference<css::uno::XComponentContext>& context() const { return m_session->context; }
+    const Reference<css::frame::XComponentLoader>& desktop() const { return m_session->desktop; }
+    const WorkFolder& workFolder() const { return *m_work; }
     // Applies a change to every text portion of the selected story.
     void applyToStory(const FontChange& change);
-    // Runs an operation on the office, turning its failures into word::Error.
+
+    // Runs an operation on the office, turning its failures into word::Error. When the
+    // office is gone, its document is lost: the operation and every later one do nothing
+    // and return an empty value, and the save says what happened, once.
     template <typename Operation> auto call(Operation operation) -> decltype(operation());
+    bool officeLost() const { return m_lost; }
+    // Why the document was lost, as one line; `doing`: "opening", "changing".
+    std::string lossMessage(const char* doing) const;
+    // A sign of progress from a long operation: the clock starts again.
+    void madeProgress();
 
 private:
-    [[noreturn]] void failFromOffice(const std::string& what);
+    void noteFailure(bool disposed);
+    void closeDocument();
+    void startWaiting();
+    void stopWaiting();
 
     std::shared_ptr<OfficeSession> m_session;
+    // Steady-clock nanoseconds of the last progress while waiting on the office; 0 idle.
+    std::shared_ptr<std::atomic<std::int64_t>> m_waitingSince;
+    std::shared_ptr<std::atomic<std::int64_t>> m_allowedNanoseconds;
+    int m_callDepth = 0;
+    bool m_lost = false;
     std::jthread m_watchdog;
+    std::unique_ptr<WorkFolder> m_work;
     std::unique_ptr<OfficeDocument> m_document;
     OfficeSelection m_selection;
     SelectionState m_selectionState;
@@ -173,10 +219,32 @@ private:
 
 template <typename Operation> auto OfficeApplication::call(Operation operation) -> decltype(operation())
 {
-    try {
-        return operation();
-    } catch (const css::uno::Exception& e) {
-        failFromOffice(fromUno(e.Message));
+    using Result = decltype(operation());
+    if (!m_lost) {
+        startWaiting();
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                operation();
+                stopWaiting();
+                return;
+            } else {
+                Result result = operation();
+                stopWaiting();
+                return result;
+            }
+        } catch (const css::lang::DisposedException&) {
+            stopWaiting();
+            noteFailure(true);
+        } catch (const css::uno::Exception&) {
+            stopWaiting();
+            noteFailure(false);
+        } catch (...) {
+            stopWaiting();
+            throw;
+        }
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        return Result{};
     }
 }
 

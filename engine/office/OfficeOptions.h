@@ -11,8 +11,8 @@ namespace office {
 struct OfficeOptions {
     // The office program; empty: soffice as installed.
     std::string program;
-    // How long one instance (one document, or one size condition of one) may take,
-    // including starting the office when it is not running.
+    // How long the office may go without progress on one document (one size condition of
+    // one), counting only time spent waiting on it; a large document gets more.
     std::chrono::seconds timeLimit{120};
     // How long the office may take to start and answer on its pipe.
     std::chrono::seconds startLimit{60};

@@ -1,5 +1,6 @@
 #include "engine/office/OfficeProcess.h"
 
+#include "engine/shared/FileReplace.h"
 #include "engine/shared/platform/PosixFile.h"
 #include "engine/word/WordApi.h"
 
@@ -26,15 +27,11 @@ namespace office {
 namespace {
 
 std::mutex registryMutex;
+bool ending = false; // endAllOffices has begun: no office starts any more
 std::set<OfficeProcess*>& registry()
 {
     static std::set<OfficeProcess*> offices;
     return offices;
-}
-std::set<std::string>& temporaryResults()
-{
-    static std::set<std::string> paths;
-    return paths;
 }
 
 std::string temporaryFolder()
@@ -129,8 +126,17 @@ int spawnInOwnGroup(pid_t& pid, const std::vector<std::string>& arguments, char*
 
 } // namespace
 
-OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfileFolder()), m_pipeName(uniquePipeName())
+// Made, started and registered under the registry's lock: endAllOffices either finds
+// the office registered or, once it has begun, keeps another from starting (a process
+// ending on a signal must not leave an office that started meanwhile). A start after
+// that waits for the end: failing would let the batch finish as if not interrupted.
+OfficeProcess::OfficeProcess(const std::string& program) : m_pipeName(uniquePipeName())
 {
+    const std::lock_guard lock(registryMutex);
+    while (ending) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    m_profile = makeProfileFolder();
     const std::vector<std::string> arguments = {
         program,
         "--headless",
@@ -145,7 +151,17 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
     };
     // The office's own temporary files go inside the profile folder, and with it.
     const std::string officeTemporary = m_profile + "/tmp";
-    std::filesystem::create_directory(officeTemporary);
+    std::error_code error;
+    std::filesystem::create_directory(officeTemporary, error);
+    if (!error) {
+        std::filesystem::create_directory(workFolder(), error);
+    }
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_profile, ignored);
+        throw word::Error("No folder for the office's work can be made in " + m_profile + ": " + error.message() +
+                          ".");
+    }
     std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
     for (char** variable = environ; *variable; ++variable) {
         if (std::string_view(*variable).substr(0, 7) != "TMPDIR=") {
@@ -164,7 +180,6 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_profile(makeProfile
         throw word::Error("LibreOffice cannot be started (" + program + "): " + docx::errnoText(spawned) + ".");
     }
     startReaper();
-    const std::lock_guard lock(registryMutex);
     registry().insert(this);
 }
 
@@ -274,7 +289,11 @@ void OfficeProcess::removeLeftovers() const
 
 void endAllOffices()
 {
+    // Results being renamed into place are ours to remove; the office writes only into
+    // its work folder, which goes with its profile.
+    docx::removeTemporaryFilesNow();
     const std::lock_guard lock(registryMutex);
+    ending = true;
     for (OfficeProcess* office : registry()) {
         office->stopReaper();
         office->kill();
@@ -284,30 +303,6 @@ void endAllOffices()
         office->removeLeftovers();
     }
     registry().clear();
-    for (const std::string& path : temporaryResults()) {
-        std::remove(path.c_str());
-    }
-    temporaryResults().clear();
-}
-
-TemporaryResult::TemporaryResult(std::string path) : m_path(std::move(path))
-{
-    const std::lock_guard lock(registryMutex);
-    temporaryResults().insert(m_path);
-}
-
-TemporaryResult::~TemporaryResult()
-{
-    const std::lock_guard lock(registryMutex);
-    if (temporaryResults().erase(m_path) != 0) {
-        std::remove(m_path.c_str());
-    }
-}
-
-void TemporaryResult::release()
-{
-    const std::lock_guard lock(registryMutex);
-    temporaryResults().erase(m_path);
 }
 
 } // namespace office

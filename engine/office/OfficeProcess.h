@@ -20,6 +20,9 @@ public:
 
     // The UNO connection string of its pipe.
     std::string connectString() const;
+    // A folder of its own for the copies of documents it works on, removed with it (and
+    // by the reaper when we are killed).
+    std::string workFolder() const { return m_profile + "/work"; }
     bool running();
     // Ends the whole process group at once; safe from any thread.
     void kill();
@@ -40,24 +43,10 @@ private:
     std::string m_pipeName;
 };
 
-// Ends every office this process started and removes the results they were writing,
-// for a process that ends on the spot (an interrupted command line, a closed window).
+// Ends every office this process started, with the copies and results in their work
+// folders, and removes the temporary files of saves under way; for a process that ends
+// on the spot (an interrupted command line, a closed window). An office start or a save
+// after it waits for that end.
 void endAllOffices();
-
-// A result being written to a temporary file, removed by endAllOffices meanwhile.
-class TemporaryResult {
-public:
-    explicit TemporaryResult(std::string path);
-    ~TemporaryResult();
-    TemporaryResult(const TemporaryResult&) = delete;
-    TemporaryResult& operator=(const TemporaryResult&) = delete;
-
-    const std::string& path() const { return m_path; }
-    // The file has been renamed to its target: nothing to remove any more.
-    void release();
-
-private:
-    std::string m_path;
-};
 
 } // namespace office

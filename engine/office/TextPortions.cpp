@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <com/sun/star/awt/CharSet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -153,11 +154,47 @@ template <typename Visit> void forEachElement(const Reference<XEnumerationAccess
     }
 }
 
+// Whether all of a text has one font, and it is no symbol font: two calls over a range
+// of it all (the states tell whether its parts differ), however long the text.
+bool hasOneOrdinaryFont(const Reference<css::beans::XMultiPropertySet>& whole)
+{
+    static const Sequence<OUString> fontNames = names({"CharFontCharSet", "CharFontName"});
+    const Reference<css::beans::XPropertyState> states(whole, UNO_QUERY);
+    if (!states.is()) {
+        return false;
+    }
+    for (const css::beans::PropertyState state : states->getPropertyStates(fontNames)) {
+        if (state == css::beans::PropertyState_AMBIGUOUS_VALUE) {
+            return false;
+        }
+    }
+    const Sequence<Any> values = whole->getPropertyValues(fontNames);
+    return !isSymbolFont(valueAt<sal_Int16>(values, 0, 0), valueAt<OUString>(values, 1, OUString()));
+}
+
+// What all of a text has, when every part of it has the same font and sizes (the
+// states tell, in one call however long the text); empty when its parts differ.
+std::optional<TextPortions::Character> uniformCharacter(const Reference<css::beans::XMultiPropertySet>& whole)
+{
+    const Reference<css::beans::XPropertyState> states(whole, UNO_QUERY);
+    if (!states.is()) {
+        return std::nullopt;
+    }
+    for (const css::beans::PropertyState state : states->getPropertyStates(characterNames())) {
+        if (state == css::beans::PropertyState_AMBIGUOUS_VALUE) {
+            return std::nullopt;
+        }
+    }
+    return read(whole);
+}
+
 } // namespace
 
-TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts)
+TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts,
+                                   std::function<void()> progress)
 {
     TextPortions portions;
+    portions.m_progress = std::move(progress);
     // A range over a whole text reaches the tables in it too.
     for (const auto& text : texts) {
         if (text.is()) {
@@ -186,6 +223,7 @@ void TextPortions::collectPortions()
             continue;
         }
         forEachElement(paragraphs, [&](const Any& element) {
+            m_progress();
             // Paragraphs enumerate their portions; what does not is a table (or nothing
             // the change reaches).
             if (const Reference<XEnumerationAccess> parts(element, UNO_QUERY); parts.is()) {
@@ -236,9 +274,26 @@ void TextPortions::apply(const FontChange& change)
     }
 }
 
+// Whether every text has one font throughout and none is a symbol font: then a new
+// name goes on whole texts without a look at any portion (a document in one font, the
+// usual case, costs a few calls however large it is).
+bool TextPortions::noSymbolFontAnywhere()
+{
+    if (m_portionsCollected) {
+        return false;
+    }
+    for (const auto& text : m_wholeTexts) {
+        m_progress();
+        if (!hasOneOrdinaryFont(text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TextPortions::applyToAll(const FontChange& change)
 {
-    if (change.name) {
+    if (change.name && !noSymbolFontAnywhere()) {
         collectPortions(); // before the new name hides which portions had a symbol font
     }
     const PropertyBatch batch = batchOf(change, true, true);
@@ -246,6 +301,7 @@ void TextPortions::applyToAll(const FontChange& change)
         batch.applyTo(text);
     }
     for (Portion& portion : m_portions) {
+        m_progress();
         if (change.name && portion.symbolFont) {
             PropertyBatch restore;
             restore.set("CharFontName", Any(portion.fontName));
@@ -255,10 +311,41 @@ void TextPortions::applyToAll(const FontChange& change)
     }
 }
 
+// A size condition on texts each of one font and size throughout is decided per text,
+// without a look at any portion.
+bool TextPortions::applyToUniformTexts(const FontChange& change)
+{
+    if (m_portionsCollected) {
+        return false;
+    }
+    std::vector<Character> uniform;
+    for (const auto& text : m_wholeTexts) {
+        m_progress();
+        std::optional<Character> character = uniformCharacter(text);
+        if (!character) {
+            return false;
+        }
+        uniform.push_back(*character);
+    }
+    for (std::size_t i = 0; i < m_wholeTexts.size(); ++i) {
+        const Character& character = uniform[i];
+        if (sameHeight(character.height, *change.fromHeight)) {
+            batchOf(change, !isSymbolFont(character.charSet, character.fontName),
+                    sameHeight(character.heightComplex, *change.fromHeight))
+                .applyTo(m_wholeTexts[i]);
+        }
+    }
+    return true;
+}
+
 void TextPortions::applyToMatching(const FontChange& change)
 {
+    if (applyToUniformTexts(change)) {
+        return;
+    }
     collectPortions();
     for (Portion& portion : m_portions) {
+        m_progress();
         std::optional<Character> character = std::exchange(portion.collected, std::nullopt);
         if (!character) {
             character = read(portion.properties);

@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ struct FontChange {
 // in one call.
 class TextPortions {
 public:
-    // The portions of these texts and of the tables in them.
-    static TextPortions collect(const std::vector<Reference<css::text::XText>>& texts);
+    // The portions of these texts and of the tables in them; `progress` is called as the
+    // work on them goes on (a large story takes many calls).
+    static TextPortions collect(const std::vector<Reference<css::text::XText>>& texts,
+                                std::function<void()> progress = [] {});
 
     void apply(const FontChange& change);
 
@@ -54,11 +57,14 @@ private:
     };
 
     void collectPortions();
+    bool noSymbolFontAnywhere();
+    bool applyToUniformTexts(const FontChange& change);
     void addParagraph(const Any& paragraph, const Reference<css::container::XEnumerationAccess>& parts);
     void add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character);
     void applyToAll(const FontChange& change);
     void applyToMatching(const FontChange& change);
 
+    std::function<void()> m_progress;
     std::vector<Reference<css::text::XText>> m_texts;
     std::vector<Reference<css::beans::XMultiPropertySet>> m_wholeTexts; // a range over each text
     bool m_portionsCollected = false;

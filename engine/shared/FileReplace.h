@@ -9,16 +9,25 @@
 namespace docx {
 
 // Puts bytes at path so that it holds either its old contents or all of the new ones:
-// they go to a temporary file beside the real target, renamed over it when complete.
-// A symbolic link is followed and the file it names replaced in its own folder; a
-// file with more than one hard link is refused, since replacing it would cut it off
-// from the others. A temporary file a killed save left for the same target goes first.
-Status replaceFile(const std::string& path, std::string_view bytes);
+// they go to a temporary file beside the real target, flushed to the disk and renamed
+// over it when complete, and the rename is flushed too. A symbolic link is followed and
+// the file it names replaced in its own folder; a file with more than one hard link is
+// refused, since replacing it would cut it off from the others. A temporary file a
+// killed save left for the same target goes first.
+//
+// The result takes the permission bits and group of `source` (the document it was made
+// from; the group only where the user may set it), or else those of the file it
+// replaces, so a private document never becomes readable by others on its way.
+Status replaceFile(const std::string& path, std::string_view bytes, const std::string& source = {});
 
-// The same for a writer that fills the temporary file itself (through its descriptor or
-// by its path); the target is replaced only when it succeeds.
-using WriteTemporaryFile = std::function<Status(int descriptor, const std::string& temporaryPath)>;
-Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write);
+// The same for a writer that fills the temporary file itself, through its descriptor;
+// the target is replaced only when it succeeds.
+using WriteTemporaryFile = std::function<Status(int descriptor)>;
+Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write, const std::string& source = {});
+
+// Removes every temporary file a save of this process is writing; a save that would
+// make another waits for the process to end. For a process about to end on the spot.
+void removeTemporaryFilesNow();
 
 // Temporary files are named ".NAME.marrowby-XXXXXX": hidden, and recognisably ours.
 std::string temporaryFilePrefix(std::string_view fileName);

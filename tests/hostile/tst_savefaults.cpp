@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ private slots:
     void reportedAtTheSaveStep();
     void killedMidSave_leavesSourceAndEarlierTarget();
     void openInAnotherProgram_isReadAndItsLockLeftAlone();
+    void resultKeepsTheSourcesPermissions_data();
+    void resultKeepsTheSourcesPermissions();
 };
 
 void TestSaveFaults::reportedAtTheSaveStep_data()
@@ -168,6 +171,39 @@ void TestSaveFaults::openInAnotherProgram_isReadAndItsLockLeftAlone()
     QCOMPARE(filesIn(out), QStringList{"report.docx"});
     QVERIFY(fixture::readEntry(out + "/report.docx", "word/document.xml").contains("w:ascii=\"Arial\""));
     QCOMPARE(readFile(lockFile), lockText);
+}
+
+void TestSaveFaults::resultKeepsTheSourcesPermissions_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("private, into a folder") << false << 0600U;
+    QTest::newRow("private, in place") << true << 0600U;
+    QTest::newRow("group-readable, into a folder over an earlier result") << false << 0640U;
+}
+
+void TestSaveFaults::resultKeepsTheSourcesPermissions()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(uint, mode);
+    QTemporaryDir dir;
+    const QString source = writeSource(dir.filePath("doc.docx"), 1024);
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode), 0);
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    // An earlier result readable by all does not make the new one so.
+    QVERIFY(writeFile(out + "/doc.docx", "the earlier result"));
+    QCOMPARE(::chmod(QFile::encodeName(out + "/doc.docx").constData(), 0644), 0);
+
+    const CliRun run = runCli(inPlace ? QStringList{"--font", "Arial", "--in-place", "--yes", source}
+                                      : QStringList{"--font", "Arial", "--out", out, "--yes", source});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(inPlace ? source : out + "/doc.docx").constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode);
+    QVERIFY(fixture::readEntry(inPlace ? source : out + "/doc.docx", "word/document.xml").contains("Arial"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

@@ -3,6 +3,7 @@
 #include "job/RunTargets.h"
 #include "engine/backends/BackEndPicker.h"
 #include "engine/backends/DocumentAutomation.h"
+#include "job/RunTargets.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,16 +17,38 @@ Q_DECLARE_METATYPE(backends::BackEndPick::BackEnd)
 
 namespace {
 
-// A compound file whose first directory entry names one stream.
-QByteArray compoundFileWith(const QString& stream)
+// A compound file whose directory entries name these streams.
+QByteArray compoundFileWith(const QStringList& streams)
 {
     QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    bytes.resize(512 + 128, '\0');
-    for (int i = 0; i < stream.size(); ++i) {
-        bytes[512 + i * 2] = static_cast<char>(stream[i].unicode());
+    bytes.resize(512 + 128 * streams.size(), '\0');
+    for (qsizetype entry = 0; entry < streams.size(); ++entry) {
+        const QString& stream = streams[entry];
+        const qsizetype at = 512 + entry * 128;
+        for (int i = 0; i < stream.size(); ++i) {
+            bytes[at + i * 2] = static_cast<char>(stream[i].unicode());
+        }
+        bytes[at + 0x40] = static_cast<char>((stream.size() + 1) * 2);
+        bytes[at + 0x42] = 2; // a stream
     }
-    bytes[512 + 0x40] = static_cast<char>((stream.size() + 1) * 2);
-    bytes[512 + 0x42] = 2; // a stream
+    return bytes;
+}
+
+QByteArray compoundFileWith(const QString& stream)
+{
+    return compoundFileWith(QStringList{stream});
+}
+
+// A package whose central directory names these parts (nothing else of a zip needed).
+QByteArray packageWithParts(const QStringList& names)
+{
+    QByteArray bytes = QByteArray("PK\x03\x04", 4) + QByteArray(26, '\0') + "[Content_Types].xml";
+    for (const QString& name : names) {
+        QByteArray entry("PK\x01\x02", 4);
+        entry.append(QByteArray(42, '\0'));
+        entry[28] = static_cast<char>(name.toUtf8().size());
+        bytes += entry + name.toUtf8();
+    }
     return bytes;
 }
 
@@ -45,6 +68,7 @@ class TestBackEndPicker : public QObject {
 private slots:
     void pick_data();
     void pick();
+    void wordPerfectWithoutSignature_refusedByItsName();
     void officeMissing_documentFailsWithWhatToInstall();
 };
 
@@ -93,6 +117,23 @@ void TestBackEndPicker::pick_data()
                                << "it is an XML file, but neither Word 2003 XML nor OpenDocument";
     QTest::newRow("WordPerfect") << QByteArray("\xFFWPC\x10\0\0\0", 8) << Auto << refused << false
                                  << "it is a WordPerfect document, which LibreOffice reads but cannot write";
+    // Rights management: the document any reader sees is a placeholder for the encrypted one.
+    QTest::newRow("rights-managed Word document")
+        << compoundFileWith({"WordDocument", "\tDRMContent"}) << Auto << refused << true << "";
+    QTest::newRow("rights-managed Word document, its data spaces") << compoundFileWith({"WordDocument", "\x06"
+                                                                                                        "DataSpaces"})
+                                                                   << EngineChoice::Office << refused << true << "";
+    QTest::newRow("package with rights-management parts")
+        << packageWithParts({"word/document.xml", "\x06"
+                                                  "DataSpaces/DataSpaceMap"})
+        << Auto << refused << true << "";
+    QTest::newRow("package, an ordinary part")
+        << packageWithParts({"word/media/dataspaces.png"}) << Auto << native << false << "";
+    QTest::newRow("Word 2.0") << QByteArray("\xDB\xA5\x2D\0\0\0\0\0", 8) << Auto << refused << false
+                              << "it is a Word for Windows 1.x or 2.0 document, which LibreOffice reads but cannot "
+                                 "write";
+    QTest::newRow("Word for DOS") << QByteArray("\x31\xBE\0\0\0\0\0\0", 8) << Auto << refused << false
+                                  << "it is a Word for DOS document, which LibreOffice reads but cannot write";
     QTest::newRow("empty") << QByteArray() << Auto << refused << false << "the file is empty";
     QTest::newRow("text") << QByteArray("[\n  {\"a\": 1}\n]") << Auto << refused << false
                           << "it is not a word-processing document (neither Office Open XML, Word, RTF, "
@@ -115,6 +156,23 @@ void TestBackEndPicker::pick()
     QCOMPARE(pick.backEnd, backEnd);
     QCOMPARE(pick.encrypted, encrypted);
     QCOMPARE(QString::fromStdString(pick.reason), reason);
+}
+
+// WordPerfect 4.2 has no signature; a file named so and holding nothing else we know is
+// refused naming the format, not as "not a word-processing document".
+void TestBackEndPicker::wordPerfectWithoutSignature_refusedByItsName()
+{
+    QTemporaryDir dir;
+    for (const QString name : {"letter.WP", "letter.wpd", "letter.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xC3\x0C\x01"
+                   "Dear sir\xC4\x0A");
+        file.close();
+        const BackEndPick pick = backends::pickBackEndForFile(file.fileName().toStdString(), EngineChoice::Auto);
+        QCOMPARE(pick.backEnd, BackEndPick::BackEnd::Refused);
+        QCOMPARE(QString::fromStdString(pick.reason).contains("WordPerfect"), !name.endsWith(".txt"));
+    }
 }
 
 void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()

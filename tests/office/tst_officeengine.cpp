@@ -5,6 +5,7 @@
 #include "job/RunTargets.h"
 #include "engine/backends/DocumentAutomation.h"
 #include "engine/office/OfficeOptions.h"
+#include "job/RunTargets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::RunFormat;
@@ -39,6 +41,29 @@ Processed processAlone(word::Automation& automation, const core::JobSettings& se
                                          job::targetPath(settings, source), targets);
     return {result.outcome.fate, cli::problemLines(result)};
 }
+
+// One paragraph of three runs (plain, bold, another font), a second paragraph, and a
+// table in a table: LibreOffice reads all of it from Word 2003 XML, but its own export
+// of that format keeps only the first run.
+const char* const kRunsAndNestedTable = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="B" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+<style:style style:name="C" style:family="text"><style:text-properties fo:font-family="'Courier New'"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+<text:p>plainword <text:span text:style-name="B">boldword</text:span> <text:span text:style-name="C">courierword</text:span></text:p>
+<text:p>secondparagraph</text:p>
+<table:table table:name="Outer"><table:table-column table:number-columns-repeated="2"/>
+<table:table-row><table:table-cell><text:p>outercell</text:p>
+<table:table table:name="Inner"><table:table-column/><table:table-row><table:table-cell><text:p>innercell</text:p>
+</table:table-cell></table:table-row></table:table></table:table-cell>
+<table:table-cell><text:p>rightcell</text:p></table:table-cell></table:table-row></table:table>
+</office:text></office:body></office:document>
+)";
 
 const QString kTimes = QStringLiteral("Times New Roman");
 const QString kArial = QStringLiteral("Arial");
@@ -118,6 +143,9 @@ private slots:
     void legacyCorpus_changedOrRefusedTruthfully_data();
     void legacyCorpus_changedOrRefusedTruthfully();
     void legacyCorpus_resultsKeepTheText();
+    void wordXmlTheOfficeCannotWriteBack_changedWholeOrNotAtAll();
+    void rightsManaged_refusedBeforeTheOfficeSeesIt();
+    void privateSource_givesPrivateResult_andNothingBesideIt();
 
 private:
     // Converts files with a separate office of the test's own (an independent reader).
@@ -310,11 +338,14 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully_data()
     const auto isProtected = job::Fate::Protected;
     const QString protection = "protected with a password, left unchanged";
     const QString word95 = "it is in the format Microsoft Word 95, which LibreOffice reads but cannot write";
-    for (const char* name :
-         {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc", "phpword-docCzech.doc",
-          "poi-page-break-before.doc", "poi-TestChineseProperties.doc", "tika-testWORDML_tableInsideParagraph.doc"}) {
+    for (const char* name : {"aspose-Extract Images from Word Document.doc", "msoffcrypto-plain.doc",
+                             "phpword-docCzech.doc", "poi-page-break-before.doc", "poi-TestChineseProperties.doc"}) {
         QTest::newRow(name) << name << changed << "";
     }
+    // Word 2003 XML with tables in tables: LibreOffice writes 2 of its 14 tables back.
+    QTest::newRow("Word 2003 XML, nested tables")
+        << "tika-testWORDML_tableInsideParagraph.doc" << failed
+        << "LibreOffice would lose text of this document in its own format; not saved.";
     for (const char* name : {"msoffcrypto-rc4cryptoapi_password.doc", "poi-password_tika_binaryrc4.doc",
                              "aspose-Encrypted.docx", "tika-protected_upper_case.docx"}) {
         QTest::newRow(name) << name << isProtected << protection;
@@ -380,6 +411,92 @@ void TestOfficeEngine::legacyCorpus_resultsKeepTheText()
         QVERIFY2(original.open(QIODevice::ReadOnly) && changed.open(QIODevice::ReadOnly), qPrintable(text));
         QCOMPARE(changed.readAll(), original.readAll());
     }
+}
+
+void TestOfficeEngine::wordXmlTheOfficeCannotWriteBack_changedWholeOrNotAtAll()
+{
+    const QString folder = m_dir->filePath("wordxml");
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(writeFile(folder + "/runs.fodt", kRunsAndNestedTable));
+    convert({folder + "/runs.fodt"}, "xml:MS Word 2003 XML", folder);
+    const QString source = folder + "/runs.xml";
+    QVERIFY(QFile::exists(source));
+    const QByteArray before = hashOf(source);
+
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), source);
+
+    QCOMPARE(hashOf(source), before);
+    // Nothing of the office's beside the source (no lock file) or in the output.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"runs.fodt", "runs.xml"}));
+    if (result.outcome != job::Fate::Changed) {
+        QCOMPARE(result.outcome, job::Fate::Failed);
+        QVERIFY2(result.messages.join('\n').contains(
+                     "LibreOffice would lose text of this document in its own format; not saved."),
+                 qPrintable(result.messages.join('\n')));
+        QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    convert({folder + "/out/runs.xml"}, "txt:Text (encoded):UTF8", folder + "/out");
+    QFile text(folder + "/out/runs.txt");
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray words = text.readAll();
+    for (const char* word :
+         {"plainword", "boldword", "courierword", "secondparagraph", "outercell", "innercell", "rightcell"}) {
+        QVERIFY2(words.contains(word), word);
+    }
+}
+
+// A rights-managed .doc: the Word document any reader sees is a placeholder, the real
+// one is encrypted in a stream of its own. Made here by renaming a stream of a .doc.
+void TestOfficeEngine::rightsManaged_refusedBeforeTheOfficeSeesIt()
+{
+    QFile doc(sample("doc"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    QByteArray bytes = doc.readAll();
+    const QByteArray summary = QString("\x05SummaryInformation").toUtf8();
+    QByteArray utf16;
+    for (const char c : summary) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const qsizetype entry = bytes.indexOf(utf16);
+    QVERIFY(entry > 0 && entry % 128 == 0);
+    const QString drm = "\tDRMContent";
+    for (int i = 0; i < 32; ++i) {
+        bytes[entry + i] = static_cast<char>(i < drm.size() * 2 && i % 2 == 0 ? drm[i / 2].unicode() : 0);
+    }
+    bytes[entry + 0x40] = static_cast<char>((drm.size() + 1) * 2);
+    const QString folder = m_dir->filePath("rights");
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(writeFile(folder + "/managed.doc", bytes));
+
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/managed.doc");
+
+    QCOMPARE(result.outcome, job::Fate::Protected);
+    QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The office works on a copy in its own folder: a source only its owner may read comes
+// out the same, and nothing (no lock file) appears beside it.
+void TestOfficeEngine::privateSource_givesPrivateResult_andNothingBesideIt()
+{
+    const QString folder = m_dir->filePath("private");
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(QFile::copy(sample("doc"), folder + "/mine.doc"));
+    QVERIFY(QFile::setPermissions(folder + "/mine.doc", QFile::ReadOwner | QFile::WriteOwner));
+
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/mine.doc");
+
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(result.outcome, job::Fate::Changed);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(folder + "/out/mine.doc").constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600U);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.doc"});
+    QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"mine.doc"});
 }
 
 QTEST_GUILESS_MAIN(TestOfficeEngine)

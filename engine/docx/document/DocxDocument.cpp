@@ -73,6 +73,7 @@ Status DocxDocument::failure(const std::string& reason) const
 Status DocxDocument::open(const std::string& path)
 {
     m_fileName = baseName(path);
+    m_sourcePath = path;
     Result<std::vector<char>> bytes = platform::readRegularFile(path, m_limits.maxFileBytes);
     if (!bytes) {
         return failure(bytes.description());
@@ -495,7 +496,7 @@ bool DocxDocument::writePiecewiseMainPart(std::string& out)
 
 Status DocxDocument::saveAs(const std::string& path)
 {
-    if (Status saved = m_package.saveAs(path, changedParts()); !saved) {
+    if (Status saved = m_package.saveAs(path, changedParts(), m_sourcePath); !saved) {
         return Status::failure("\"" + path + "\" cannot be saved: " + saved.description() + ".");
     }
     return Status::success();

@@ -139,6 +139,7 @@ private:
     void renumberRevisions(const Story& story);
 
     std::string m_fileName;
+    std::string m_sourcePath; // when opened from a file: its permissions go to the result
     PackageLimits m_limits;
     std::size_t m_streamBodiesFrom;
     Package m_package;

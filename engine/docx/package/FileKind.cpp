@@ -77,6 +77,11 @@ FileKind sniffFileKind(std::string_view bytes)
         if (oleHasStream(bytes, u"EncryptedPackage")) {
             return FileKind::OleEncryptedPackage;
         }
+        // Rights management keeps the real document encrypted in these streams, beside a
+        // placeholder that any reader would take for the document.
+        if (oleHasStream(bytes, u"\tDRMContent") || oleHasStream(bytes, u"\x06" u"DataSpaces")) {
+            return FileKind::OleRightsManaged;
+        }
         if (oleHasStream(bytes, u"WordDocument")) {
             return FileKind::OleWordDocument;
         }
@@ -106,6 +111,8 @@ std::string notAPackageReason(FileKind kind)
         return {};
     case FileKind::OleEncryptedPackage:
         return "it is encrypted with a password";
+    case FileKind::OleRightsManaged:
+        return "it is protected by rights management";
     case FileKind::OleWordDocument:
         return "it is a Word 97-2003 document (.doc), not an Office Open XML package";
     case FileKind::Ole:

@@ -11,6 +11,7 @@ enum class FileKind {
     Empty,
     Zip,
     OleEncryptedPackage, // a password-protected Office Open XML document
+    OleRightsManaged,    // a rights-managed (IRM) document: its content is encrypted
     OleWordDocument,     // a Word 97-2003 .doc
     Ole,                 // some other compound file
     Rtf,

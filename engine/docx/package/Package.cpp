@@ -369,7 +369,7 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
     return writer.finish();
 }
 
-Status Package::saveAs(const std::string& path, const Replacements& replaced) const
+Status Package::saveAs(const std::string& path, const Replacements& replaced, const std::string& source) const
 {
     if (m_entries.empty()) {
         return Status::failure("the package has no parts to write");
@@ -378,7 +378,7 @@ Status Package::saveAs(const std::string& path, const Replacements& replaced) co
     if (Status written = writeEntries(replaced, bytes); !written) {
         return written;
     }
-    return replaceFile(path, std::string_view(bytes.data(), bytes.size()));
+    return replaceFile(path, std::string_view(bytes.data(), bytes.size()), source);
 }
 
 Result<std::vector<char>> Package::saveToMemory(const Replacements& replaced) const

@@ -52,8 +52,9 @@ public:
 
     // Writes every entry in the original order: the replaced ones deflated from what
     // they write, all others copied byte for byte without recompressing. A file is
-    // written whole into memory first, then replaces the target (see replaceFile).
-    Status saveAs(const std::string& path, const Replacements& replaced) const;
+    // written whole into memory first, then replaces the target (see replaceFile), taking
+    // the permissions of `source`, the file the package was read from.
+    Status saveAs(const std::string& path, const Replacements& replaced, const std::string& source = {}) const;
     Result<std::vector<char>> saveToMemory(const Replacements& replaced) const;
 
     static std::string partKey(std::string_view partName);

@@ -2,14 +2,17 @@
 #include "engine/shared/platform/PosixFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +22,52 @@ namespace docx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The temporary files saves are writing now, so that a process ending on a signal can
+// remove them. Files are made under the same lock, so none appears after the removal.
+class LiveTemporaryFiles {
+public:
+    // Creates the file with `create` (which returns a descriptor). Once the process is
+    // ending, a save waits for that end instead: it would only fail, and a batch whose
+    // saves all fail could finish before the process ends, as if it were not interrupted.
+    template <typename Create> int create(const std::string& path, Create&& create)
+    {
+        const std::lock_guard lock(m_mutex);
+        while (m_ending) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+        const int descriptor = create();
+        if (descriptor >= 0) {
+            m_paths.insert(path);
+        }
+        return descriptor;
+    }
+    void forget(const std::string& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paths.erase(path);
+    }
+    void removeAll()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+        for (const std::string& path : m_paths) {
+            ::unlink(path.c_str());
+        }
+        m_paths.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::set<std::string> m_paths;
+    bool m_ending = false;
+};
+
+LiveTemporaryFiles& liveTemporaryFiles()
+{
+    static LiveTemporaryFiles files;
+    return files;
+}
 
 // Closes the descriptor, and removes the file unless it was kept.
 class TemporaryFile {
@@ -32,6 +81,7 @@ public:
         if (!m_kept) {
             ::unlink(m_path.c_str());
         }
+        liveTemporaryFiles().forget(m_path);
     }
 
     int descriptor() const { return m_descriptor; }
@@ -43,7 +93,12 @@ public:
         m_descriptor = -1;
         return result;
     }
-    void keep() { m_kept = true; }
+    // Renamed to the target: nothing to remove any more.
+    void keep()
+    {
+        m_kept = true;
+        liveTemporaryFiles().forget(m_path);
+    }
 
 private:
     int m_descriptor;
@@ -145,7 +200,8 @@ Status createTemporaryFile(const fs::path& folder, const std::string& prefix, st
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = (folder / (prefix + randomSuffix())).string();
         // 0666 before the umask, as any new file; a replaced file's mode is copied later.
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = liveTemporaryFiles().create(
+            path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
         if (descriptor >= 0) {
             file = std::make_unique<TemporaryFile>(descriptor, path);
             ::flock(descriptor, LOCK_EX);
@@ -173,7 +229,45 @@ Status writeAll(int descriptor, std::string_view bytes)
     return Status::success();
 }
 
+// The permission bits and group the result takes: the source's when given, else those
+// of the file it replaces; the owner only when replacing that file (which only the
+// superuser may keep for another user). Failures are not errors: a user outside the
+// group keeps the file in their own group, as a copy would.
+void takeOwnershipAndMode(int descriptor, const std::string& source, const struct stat* replaced)
+{
+    struct stat model;
+    const bool fromSource = !source.empty() && ::stat(source.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    if (!fromSource) {
+        if (!replaced || !S_ISREG(replaced->st_mode)) {
+            return;
+        }
+        model = *replaced;
+    }
+    const bool sameOwner = replaced && replaced->st_uid == model.st_uid;
+    const uid_t owner = ::geteuid() == 0 && sameOwner ? model.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(descriptor, owner, model.st_gid) != 0) {
+        // Not in that group: the user's own group stays.
+    }
+    // After the change of group, which clears set-id bits; a copy made elsewhere gets
+    // no set-id bits at all.
+    ::fchmod(descriptor, model.st_mode & (fromSource ? 0777 : 07777));
+}
+
+// Flushes a folder's entries, so that a rename in it survives a power loss.
+void flushFolder(const fs::path& folder)
+{
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) {
+        ::fsync(directory.get());
+    }
+}
+
 } // namespace
+
+void removeTemporaryFilesNow()
+{
+    liveTemporaryFiles().removeAll();
+}
 
 std::string temporaryFilePrefix(std::string_view fileName)
 {
@@ -182,12 +276,12 @@ std::string temporaryFilePrefix(std::string_view fileName)
     return prefix;
 }
 
-Status replaceFile(const std::string& path, std::string_view bytes)
+Status replaceFile(const std::string& path, std::string_view bytes, const std::string& source)
 {
-    return replaceFileWith(path, [bytes](int descriptor, const std::string&) { return writeAll(descriptor, bytes); });
+    return replaceFileWith(path, [bytes](int descriptor) { return writeAll(descriptor, bytes); }, source);
 }
 
-Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write)
+Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write, const std::string& source)
 {
     fs::path target = path;
     if (Status resolved = resolveLinks(target); !resolved) {
@@ -210,16 +304,16 @@ Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write)
     if (Status created = createTemporaryFile(folder, prefix, temporary); !created) {
         return created;
     }
-    if (exists && S_ISREG(existing.st_mode)) {
-        ::fchmod(temporary->descriptor(), existing.st_mode & 07777);
-    }
-    if (Status written = write(temporary->descriptor(), temporary->path()); !written) {
+    takeOwnershipAndMode(temporary->descriptor(), source, exists ? &existing : nullptr);
+    if (Status written = write(temporary->descriptor()); !written) {
         return written;
     }
-    if (temporary->close() != 0 || ::rename(temporary->path().c_str(), target.c_str()) != 0) {
+    if (::fsync(temporary->descriptor()) != 0 || temporary->close() != 0 ||
+        ::rename(temporary->path().c_str(), target.c_str()) != 0) {
         return Status::failure(errnoText(errno));
     }
     temporary->keep();
+    flushFolder(folder);
     return Status::success();
 }
 
