@@ -177,10 +177,15 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
     ::kill(static_cast<pid_t>(cli->processId()), signal);
     QVERIFY(cli->waitForFinished(60000));
 
-    QVERIFY2(cli->exitCode() == 128 + signal, qPrintable(cli->readAllStandardError()));
+    const QString err = QString::fromLocal8Bit(cli->readAllStandardError());
+    QVERIFY2(cli->exitCode() == 128 + signal, qPrintable(err));
     QCOMPARE(filesIn(m_dir->filePath("docs")), sourcesBefore);
+    // Every result on disk has been reported, and a summary says the run was interrupted.
+    QVERIFY2(err.contains("\ninterrupted: "), qPrintable(err));
     for (const QString& name : filesIn(folder + "/out")) {
         QVERIFY2(!name.startsWith('.'), qPrintable(name));
+        QVERIFY2(err.contains(QRegularExpression(" changed [^\n]*/" + QRegularExpression::escape(name) + "\n")),
+                 qPrintable(name + " is not reported in:\n" + err));
     }
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder + "/tmp"), QStringList(), 10000);
 }
