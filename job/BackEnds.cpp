@@ -30,6 +30,11 @@ void setOfficeTimeLimit(std::chrono::seconds limit)
     backends::DocumentAutomation::setDefaultOfficeTimeLimit(limit);
 }
 
+void stopOffices()
+{
+    backends::stopOffices();
+}
+
 void endAllOffices()
 {
     backends::endAllOffices();

@@ -24,7 +24,12 @@ QString backEndName(const QString& source, EngineChoice choice);
 // now on (a run's own choice; the window keeps the default).
 void setOfficeTimeLimit(std::chrono::seconds limit);
 
-// Ends every office this process started, from any thread (the signal paths).
+// Ends every office this process started, from any thread, and starts no more; the
+// documents they held fail, the run goes on to report (a stop asked for by the user).
+void stopOffices();
+
+// stopOffices(), and removes the temporary files of saves under way first, from any
+// thread; for a process that ends on the spot.
 void endAllOffices();
 
 } // namespace job

@@ -9,8 +9,9 @@ namespace cli {
 // Takes SIGINT, SIGTERM and SIGHUP on a thread of its own. The first one ends the offices
 // the run started (no process, profile or pipe left behind; the documents they held fail)
 // and sets stopRequested(), so that the run starts no further document and reports what
-// it did; a second one ends the program at once. Call first in main, before any thread
-// starts, so that every thread inherits the blocked signals.
+// it did; a second one removes the temporary files of saves under way and ends the
+// program at once. Call first in main, before any thread starts, so that every thread
+// inherits the blocked signals.
 void watchForInterruption();
 
 // Set once a signal asked the run to stop.

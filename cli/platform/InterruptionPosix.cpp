@@ -1,5 +1,4 @@
 #include "cli/platform/Interruption.h"
-
 #include "job/BackEnds.h"
 
 #include <csignal>
@@ -31,8 +30,9 @@ void watchForInterruption()
         sigwait(&watched, &signal);
         g_signal = signal;
         g_stop = true;
-        job::endAllOffices();
+        job::stopOffices();
         sigwait(&watched, &signal);
+        job::endAllOffices();
         std::_Exit(128 + signal);
     }).detach();
 }

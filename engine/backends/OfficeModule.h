@@ -14,8 +14,12 @@ namespace backends {
 std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOptions& options);
 
 // Ends every office this process started (office::endAllOffices), when the module was
-// loaded, and removes the temporary files of saves under way in either back end; for a
-// process that ends on the spot.
+// loaded; no office starts after it (a start fails). The documents the offices held
+// fail; saves of the native engine go on. For a run that stops and then reports.
+void stopOffices();
+
+// stopOffices(), and removes the temporary files of saves under way in either back end
+// first; for a process that ends on the spot.
 void endAllOffices();
 
 } // namespace backends

@@ -5,14 +5,13 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <condition_variable>
+#include <cppuhelper/bootstrap.hxx>
 #include <cstdlib>
-#include <mutex>
 #include <filesystem>
+#include <mutex>
 #include <rtl/bootstrap.hxx>
 #include <thread>
-#include <unistd.h>
 
 namespace office {
 
@@ -74,7 +73,7 @@ std::shared_ptr<OfficeSession> startSession(const std::string& program, const Of
 
 bool isExecutable(const std::string& path)
 {
-    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+    return docx::platform::isExecutableFile(path);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/office/DocumentContents.h"
 #include "engine/shared/FileReplace.h"
-#include "engine/shared/platform/PosixFile.h"
+#include "engine/shared/platform/Files.h"
 
 #include <cerrno>
 #include <charconv>
@@ -26,12 +26,11 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
 #include <cppuhelper/implbase1.hxx>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace office {
@@ -185,43 +184,6 @@ FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, con
     return info;
 }
 
-// Removes a file when it goes out of scope.
-class RemovedFile {
-public:
-    explicit RemovedFile(std::string path) : m_path(std::move(path)) {}
-    ~RemovedFile() { ::unlink(m_path.c_str()); }
-    RemovedFile(const RemovedFile&) = delete;
-    RemovedFile& operator=(const RemovedFile&) = delete;
-
-private:
-    std::string m_path;
-};
-
-docx::Status copyInto(const std::string& path, int descriptor)
-{
-    const docx::FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.get() < 0) {
-        return docx::Status::failure(docx::errnoText());
-    }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count == 0 ? docx::Status::success() : docx::Status::failure(docx::errnoText());
-        }
-        for (ssize_t done = 0; done < count;) {
-            const ssize_t written = ::write(descriptor, buffer.data() + done, static_cast<std::size_t>(count - done));
-            if (written < 0 && errno != EINTR) {
-                return docx::Status::failure(docx::errnoText());
-            }
-            done += std::max<ssize_t>(written, 0);
-        }
-    }
-}
-
 } // namespace
 
 // Document
@@ -357,11 +319,11 @@ void OfficeDocument::saveAs(const std::string& path)
     // the native engine's saves use, renamed over the real target (links followed).
     const std::string result =
         m_application.workFolder().path() + "/result" + std::filesystem::path(path).extension().string();
-    const RemovedFile removeResult(result);
+    const docx::platform::RemovedFile removeResult(result);
     storeChecked(result);
     const docx::Status saved = docx::replaceFileWith(
-        std::filesystem::absolute(path).string(), [&](int descriptor) { return copyInto(result, descriptor); },
-        m_source);
+        std::filesystem::absolute(path).string(),
+        [&](int descriptor) { return docx::platform::copyFileInto(result, descriptor); }, m_source);
     if (!saved) {
         fail("\"" + path + "\" cannot be saved: " + saved.description());
     }
@@ -484,11 +446,11 @@ void OfficeSelection::setFontColor(std::int32_t bgr)
 
 WorkFolder::WorkFolder(const std::string& parent)
 {
-    std::string pattern = parent + "/document-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        fail("LibreOffice's work folder cannot be used: " + docx::errnoText() + ".");
+    const docx::Result<std::string> made = docx::platform::makePrivateFolder(parent);
+    if (!made) {
+        fail("LibreOffice's work folder cannot be used: " + made.description() + ".");
     }
-    m_path = pattern;
+    m_path = *made;
 }
 
 WorkFolder::~WorkFolder()
@@ -593,7 +555,7 @@ word::Document& OfficeApplication::open(const std::string& path)
 {
     const std::string fileName = baseName(path);
     if (std::ifstream probe(path, std::ios::binary); !probe) {
-        fail("\"" + fileName + "\" cannot be opened: " + docx::errnoText() + ".");
+        fail("\"" + fileName + "\" cannot be opened: " + std::generic_category().message(errno) + ".");
     }
     m_work = std::make_unique<WorkFolder>(m_session->process->workFolder());
     const std::string copy = m_work->path() + "/" + fileName;

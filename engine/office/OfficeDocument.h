@@ -3,9 +3,9 @@
 // The instance, document, selection and search of the office back end, over Writer's
 // text model. Internal to engine/office.
 
-#include "engine/office/OfficeProcess.h"
 #include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
+#include "engine/office/platform/OfficeProcess.h"
 #include "engine/word/WordApi.h"
 
 #include <atomic>

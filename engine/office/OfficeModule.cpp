@@ -1,14 +1,14 @@
 // The entry points of the office back end's module (see OfficeOptions.h).
 
 #include "engine/office/OfficeAutomation.h"
-#include "engine/office/OfficeProcess.h"
+#include "engine/office/platform/OfficeProcess.h"
 
 #include <type_traits>
 
 extern "C" {
 
-__attribute__((visibility("default"))) word::Automation* marrowby_office_create_automation(
-    const office::OfficeOptions& options)
+__attribute__((visibility("default"))) word::Automation*
+marrowby_office_create_automation(const office::OfficeOptions& options)
 {
     return new office::OfficeAutomation(options);
 }

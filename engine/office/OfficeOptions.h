@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/shared/platform/Files.h"
 #include "engine/word/WordApi.h"
 
 #include <chrono>
 #include <string>
-#include <unistd.h>
 
 namespace office {
 
@@ -25,7 +25,7 @@ inline constexpr const char* kInstallHint = "LibreOffice is needed for this docu
 inline std::string installedOfficeProgram()
 {
     const std::string installed = MARROWBY_OFFICE_PROGRAM "/soffice";
-    return ::access(installed.c_str(), X_OK) == 0 ? installed : std::string();
+    return docx::platform::isExecutableFile(installed) ? installed : std::string();
 }
 
 // What the office back end's module offers the program that loads it.

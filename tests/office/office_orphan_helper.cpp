@@ -1,7 +1,7 @@
 // Starts an office (the program given) and waits to be killed; the reaper test checks
 // that the office does not outlive this process.
 
-#include "engine/office/OfficeProcess.h"
+#include "engine/office/platform/OfficeProcess.h"
 #include "engine/word/WordApi.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // An office we started never outlives us: not when we end it, and not when we are
 // killed outright. A fake office (a shell that sleeps) stands in for LibreOffice.
 
-#include "engine/office/OfficeProcess.h"
+#include "engine/office/platform/OfficeProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -107,9 +107,8 @@ void TestOfficeReaper::weAreKilled_theOfficeEndsToo()
     QVERIFY(helper.waitForFinished(5000));
 
     QVERIFY(waitUntil([&] { return !alive(officePid) && processesUsing(m_dir->path()).isEmpty(); }));
-    QVERIFY(waitUntil([&] {
-        return QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
-    }));
+    QVERIFY(waitUntil(
+        [&] { return QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); }));
 }
 
 QTEST_GUILESS_MAIN(TestOfficeReaper)

@@ -1,5 +1,4 @@
-#include "engine/office/OfficeProcess.h"
-
+#include "engine/office/platform/OfficeProcess.h"
 #include "engine/shared/FileReplace.h"
 #include "engine/shared/platform/PosixFile.h"
 #include "engine/word/WordApi.h"
@@ -128,13 +127,13 @@ int spawnInOwnGroup(pid_t& pid, const std::vector<std::string>& arguments, char*
 
 // Made, started and registered under the registry's lock: endAllOffices either finds
 // the office registered or, once it has begun, keeps another from starting (a process
-// ending on a signal must not leave an office that started meanwhile). A start after
-// that waits for the end: failing would let the batch finish as if not interrupted.
+// stopping on a signal must not leave an office that started meanwhile). A start after
+// that fails; the run that asked to stop reports it was interrupted.
 OfficeProcess::OfficeProcess(const std::string& program) : m_pipeName(uniquePipeName())
 {
     const std::lock_guard lock(registryMutex);
-    while (ending) {
-        std::this_thread::sleep_for(std::chrono::hours(1));
+    if (ending) {
+        throw word::Error("LibreOffice is not started again: the run is stopping.");
     }
     m_profile = makeProfileFolder();
     const std::vector<std::string> arguments = {
@@ -159,8 +158,7 @@ OfficeProcess::OfficeProcess(const std::string& program) : m_pipeName(uniquePipe
     if (error) {
         std::error_code ignored;
         std::filesystem::remove_all(m_profile, ignored);
-        throw word::Error("No folder for the office's work can be made in " + m_profile + ": " + error.message() +
-                          ".");
+        throw word::Error("No folder for the office's work can be made in " + m_profile + ": " + error.message() + ".");
     }
     std::vector<std::string> environment{"TMPDIR=" + officeTemporary};
     for (char** variable = environ; *variable; ++variable) {

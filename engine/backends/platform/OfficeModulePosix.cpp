@@ -1,5 +1,4 @@
 #include "engine/backends/OfficeModule.h"
-
 #include "engine/shared/FileReplace.h"
 
 #include <atomic>
@@ -64,8 +63,8 @@ LoadedModule load()
             loaded.failure = ::dlerror();
             return loaded;
         }
-        loaded.createAutomation = reinterpret_cast<office::module::CreateAutomation>(
-            ::dlsym(handle, office::module::kCreateAutomation));
+        loaded.createAutomation =
+            reinterpret_cast<office::module::CreateAutomation>(::dlsym(handle, office::module::kCreateAutomation));
         endAll = reinterpret_cast<office::module::EndAllOffices>(::dlsym(handle, office::module::kEndAllOffices));
         if (!loaded.createAutomation || !endAll) {
             loaded.failure = candidate.string() + " is not the office back end";
@@ -109,13 +108,18 @@ std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOpt
     return std::unique_ptr<word::Automation>(loaded.createAutomation(options));
 }
 
+void stopOffices()
+{
+    if (const office::module::EndAllOffices end = endAll.load()) {
+        end();
+    }
+}
+
 void endAllOffices()
 {
     // The native engine's saves first: removing a file is quicker than ending an office.
     docx::removeTemporaryFilesNow();
-    if (const office::module::EndAllOffices end = endAll.load()) {
-        end();
-    }
+    stopOffices();
 }
 
 } // namespace backends

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/shared/Status.h"
+
+#include <string>
+
+// Plain questions and chores about files that both back ends ask the operating system.
+// Each platform has its own implementation file beside this one (FilesPosix.cpp).
+namespace docx::platform {
+
+// True when `path` is a program this process may run.
+bool isExecutableFile(const std::string& path);
+
+// A new folder inside `parent` that only this user may enter (its path).
+Result<std::string> makePrivateFolder(const std::string& parent);
+
+// Copies the file at `path` into the open file `descriptor`, from its current position.
+Status copyFileInto(const std::string& path, int descriptor);
+
+// Removes a file when it goes out of scope; a file already gone is no failure.
+class RemovedFile {
+public:
+    explicit RemovedFile(std::string path) : m_path(std::move(path)) {}
+    ~RemovedFile();
+    RemovedFile(const RemovedFile&) = delete;
+    RemovedFile& operator=(const RemovedFile&) = delete;
+
+private:
+    std::string m_path;
+};
+
+} // namespace docx::platform
