@@ -703,10 +703,23 @@ void OfficeApplication::applyToStory(const FontChange& change)
     }
     call([&] {
         if (!m_portions) {
-            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); });
+            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); },
+                                               symbolFontFinder());
         }
         m_portions->apply(change);
     });
+}
+
+// The search by attribute reaches Writer's own texts (body, tables, headers and
+// footers, frames), not the text of drawing shapes.
+TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
+{
+    if (m_selectionState.story == Story::Shape) {
+        return {};
+    }
+    return [this](const std::function<void()>& progress) {
+        return SymbolFontRanges::find(m_document->component(), context(), progress);
+    };
 }
 
 void OfficeApplication::selectStory(Story story, std::int32_t shape, bool whole)
