@@ -76,6 +76,29 @@ std::string exportedStyles(const Reference<css::lang::XComponent>& document,
     return xml;
 }
 
+struct DeclaredFont {
+    std::string family;
+    bool symbolCharSet = false;
+};
+
+// The families the styles' font declarations name, with whether each is declared with
+// the symbol character set.
+std::vector<DeclaredFont> parseFontDeclarations(const std::string& stylesXml)
+{
+    static const std::regex face(R"(<style:font-face\s([^>]*)>)");
+    static const std::regex family(R"(svg:font-family="([^"]*)\")");
+    static const std::regex symbolCharSet(R"(style:font-charset="x-symbol")");
+    std::vector<DeclaredFont> fonts;
+    for (auto it = std::sregex_iterator(stylesXml.begin(), stylesXml.end(), face); it != std::sregex_iterator();
+         ++it) {
+        const std::string attributes = (*it)[1].str();
+        if (std::smatch name; std::regex_search(attributes, name, family)) {
+            fonts.push_back({unescaped(name[1].str()), std::regex_search(attributes, symbolCharSet)});
+        }
+    }
+    return fonts;
+}
+
 bool isSymbolFontName(const std::string& family)
 {
     return docx::isUsualSymbolFont(family) || toUno(family).equalsIgnoreAsciiCase("OpenSymbol");
@@ -143,22 +166,6 @@ Reference<XIndexAccess> textIn(const Reference<css::lang::XComponent>& document,
 bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
 {
     return charSet == css::awt::CharSet::SYMBOL || isSymbolFontName(fromUno(fontName));
-}
-
-std::vector<DeclaredFont> parseFontDeclarations(const std::string& stylesXml)
-{
-    static const std::regex face(R"(<style:font-face\s([^>]*)>)");
-    static const std::regex family(R"(svg:font-family="([^"]*)\")");
-    static const std::regex symbolCharSet(R"(style:font-charset="x-symbol")");
-    std::vector<DeclaredFont> fonts;
-    for (auto it = std::sregex_iterator(stylesXml.begin(), stylesXml.end(), face); it != std::sregex_iterator();
-         ++it) {
-        const std::string attributes = (*it)[1].str();
-        if (std::smatch name; std::regex_search(attributes, name, family)) {
-            fonts.push_back({unescaped(name[1].str()), std::regex_search(attributes, symbolCharSet)});
-        }
-    }
-    return fonts;
 }
 
 std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,

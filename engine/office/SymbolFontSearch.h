@@ -9,7 +9,6 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace office {
@@ -27,8 +26,6 @@ public:
     // Gives each range its own font name again (after a new name went on whole texts).
     void restore(const std::function<void()>& progress) const;
 
-    std::size_t size() const { return m_ranges.size(); }
-
 private:
     struct Range {
         Reference<css::beans::XPropertySet> properties;
@@ -37,16 +34,8 @@ private:
     std::vector<Range> m_ranges;
 };
 
-// The families of the fonts a document's office-format styles export declares, with
-// whether each is a symbol font by its character set; exposed for its test.
 // Symbol fonts map their characters to pictures, not letters: another font would turn
 // them into different characters, so they keep their name. The office adds its own.
 bool isSymbolFont(sal_Int16 charSet, const OUString& fontName);
-
-struct DeclaredFont {
-    std::string family;
-    bool symbolCharSet = false;
-};
-std::vector<DeclaredFont> parseFontDeclarations(const std::string& stylesXml);
 
 } // namespace office
