@@ -648,6 +648,13 @@ word::Document& OfficeApplication::open(const std::string& path)
         fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
              ", which LibreOffice reads but cannot write.");
     }
+    // The office lays a changed document out again before it answers the next call (20 s
+    // for 2,000 pages, for each of name, size and colour): held off for as long as the
+    // document is open, since nothing here needs its pages.
+    call([&] { Reference<css::frame::XModel>(component, UNO_QUERY_THROW)->lockControllers(); });
+    if (m_lost) {
+        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+    }
     selectStory(Story::Main, 0, false);
     return *m_document;
 }
