@@ -60,7 +60,7 @@ sal_Int32 countOf(const Reference<XIndexAccess>& items)
     return items.is() ? items->getCount() : 0;
 }
 
-std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document)
+std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document, Layout layout)
 {
     static const char* const texts[] = {"HeaderText", "HeaderTextLeft", "HeaderTextFirst",
                                         "FooterText", "FooterTextLeft", "FooterTextFirst"};
@@ -72,7 +72,7 @@ std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent
     std::set<std::string> distinct;
     for (const OUString& name : pageStyles->getElementNames()) {
         const Reference<css::style::XStyle> style(pageStyles->getByName(name), UNO_QUERY);
-        if (!style.is() || !style->isInUse()) {
+        if (!style.is() || (layout == Layout::LaidOut && !style->isInUse())) {
             continue;
         }
         const Reference<XPropertySet> properties(style, UNO_QUERY);
@@ -144,14 +144,14 @@ std::vector<std::string> comments(const Reference<css::lang::XComponent>& docume
 
 } // namespace
 
-DocumentContents readContents(const Reference<css::lang::XComponent>& document)
+DocumentContents readContents(const Reference<css::lang::XComponent>& document, Layout layout)
 {
     DocumentContents contents;
     contents.body = textOf(Reference<css::text::XTextDocument>(document, UNO_QUERY_THROW)->getText());
     if (const Reference<css::text::XTextTablesSupplier> tables(document, UNO_QUERY); tables.is()) {
         contents.tables = countOf(Reference<XIndexAccess>(tables->getTextTables(), UNO_QUERY));
     }
-    contents.headersAndFooters = headersAndFooters(document);
+    contents.headersAndFooters = headersAndFooters(document, layout);
     readShapes(document, contents);
     if (const Reference<css::text::XFootnotesSupplier> footnotes(document, UNO_QUERY); footnotes.is()) {
         appendNotes(footnotes->getFootnotes(), contents.notes);

@@ -12,6 +12,7 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -347,7 +348,8 @@ void OfficeDocument::storeChecked(const std::string& result)
     }
     bool same = false;
     try {
-        same = m_application.call([&] { return readContents(m_component) == readContents(reloaded); });
+        same = m_application.call(
+            [&] { return readContents(m_component) == readContents(reloaded, Layout::None); });
     } catch (const word::Error&) {
         same = false; // what cannot be read cannot be shown to be kept
     }
@@ -364,17 +366,28 @@ void OfficeDocument::storeChecked(const std::string& result)
     }
 }
 
+// Loaded into a document of its own without a window: the check reads its words and
+// needs no layout, which for a large document costs more than reading the file.
 Reference<css::lang::XComponent> OfficeDocument::loadAgain(const std::string& result)
 {
     const rtl::Reference<Unattended> handler(new Unattended);
     return m_application.call([&] {
-        return m_application.desktop()->loadComponentFromURL(
-            fileUrl(result), "_blank", 0,
-            properties(
-                {property("Hidden", Any(true)), property("ReadOnly", Any(true)), property("FilterName", Any(m_filter)),
+        const auto& context = m_application.context();
+        const Reference<css::frame::XLoadable> document(
+            context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
+            UNO_QUERY_THROW);
+        try {
+            document->load(properties(
+                {property("URL", Any(fileUrl(result))), property("Hidden", Any(true)),
+                 property("ReadOnly", Any(true)), property("FilterName", Any(m_filter)),
                  property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
                  property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
                  property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
+        } catch (const css::uno::Exception&) {
+            Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+            return Reference<css::lang::XComponent>();
+        }
+        return Reference<css::lang::XComponent>(document, UNO_QUERY_THROW);
     });
 }
 
@@ -610,6 +623,13 @@ word::Document& OfficeApplication::open(const std::string& path)
         fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
              ", which LibreOffice reads but cannot write.");
     }
+    // The office lays a changed document out again before it answers the next call (20 s
+    // for 2,000 pages, for each of name, size and colour): held off for as long as the
+    // document is open, since nothing here needs its pages.
+    call([&] { Reference<css::frame::XModel>(component, UNO_QUERY_THROW)->lockControllers(); });
+    if (m_lost) {
+        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+    }
     selectStory(Story::Main, 0, false);
     return *m_document;
 }
@@ -665,10 +685,23 @@ void OfficeApplication::applyToStory(const FontChange& change)
     }
     call([&] {
         if (!m_portions) {
-            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); });
+            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); },
+                                               symbolFontFinder());
         }
         m_portions->apply(change);
     });
+}
+
+// The search by attribute reaches Writer's own texts (body, tables, headers and
+// footers, frames), not the text of drawing shapes.
+TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
+{
+    if (m_selectionState.story == Story::Shape) {
+        return {};
+    }
+    return [this](const std::function<void()>& progress) {
+        return SymbolFontRanges::find(m_document->component(), context(), progress);
+    };
 }
 
 void OfficeApplication::selectStory(Story story, std::int32_t shape, bool whole)

@@ -68,6 +68,7 @@ public:
     void close();
     // The filter the office read the document with; it writes the result too.
     const OUString& filterName() const { return m_filter; }
+    const Reference<css::lang::XComponent>& component() const { return m_component; }
 
 private:
     Reference<css::beans::XPropertySet> settings();
@@ -199,6 +200,7 @@ public:
 private:
     void noteFailure(bool disposed);
     void closeDocument();
+    TextPortions::SymbolFontFinder symbolFontFinder();
     void startWaiting();
     void stopWaiting();
 

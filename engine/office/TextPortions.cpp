@@ -1,9 +1,8 @@
 #include "engine/office/TextPortions.h"
 
-#include "engine/shared/FontSlots.h"
+#include "engine/office/SymbolFontSearch.h"
 
 #include <cmath>
-#include <com/sun/star/awt/CharSet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -43,14 +42,6 @@ const Sequence<OUString>& portionNames()
     static const Sequence<OUString> list =
         names({"CharFontCharSet", "CharFontName", "CharHeight", "CharHeightComplex", "TextPortionType"});
     return list;
-}
-
-// Symbol fonts map their characters to pictures, not letters: another font would turn
-// them into different characters, so they keep their name. The office adds its own.
-bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
-{
-    return charSet == css::awt::CharSet::SYMBOL || docx::isUsualSymbolFont(fromUno(fontName)) ||
-           fontName.equalsIgnoreAsciiCase("OpenSymbol");
 }
 
 bool sameHeight(float a, float b)
@@ -191,10 +182,11 @@ std::optional<TextPortions::Character> uniformCharacter(const Reference<css::bea
 } // namespace
 
 TextPortions TextPortions::collect(const std::vector<Reference<css::text::XText>>& texts,
-                                   std::function<void()> progress)
+                                   std::function<void()> progress, SymbolFontFinder findSymbolFonts)
 {
     TextPortions portions;
     portions.m_progress = std::move(progress);
+    portions.m_findSymbolFonts = std::move(findSymbolFonts);
     // A range over a whole text reaches the tables in it too.
     for (const auto& text : texts) {
         if (text.is()) {
@@ -291,14 +283,32 @@ bool TextPortions::noSymbolFontAnywhere()
     return true;
 }
 
+// Where the office's search finds the symbol fonts, a new name goes on whole texts and
+// only their text gets its own name back, without a look at any portion.
+std::optional<SymbolFontRanges> TextPortions::searchSymbolFonts()
+{
+    if (m_portionsCollected || !m_findSymbolFonts) {
+        return std::nullopt;
+    }
+    return m_findSymbolFonts(m_progress);
+}
+
 void TextPortions::applyToAll(const FontChange& change)
 {
+    std::optional<SymbolFontRanges> symbolFonts;
     if (change.name && !noSymbolFontAnywhere()) {
-        collectPortions(); // before the new name hides which portions had a symbol font
+        // Before the new name hides which text had a symbol font.
+        symbolFonts = searchSymbolFonts();
+        if (!symbolFonts) {
+            collectPortions();
+        }
     }
     const PropertyBatch batch = batchOf(change, true, true);
     for (const auto& text : m_wholeTexts) {
         batch.applyTo(text);
+    }
+    if (symbolFonts) {
+        symbolFonts->restore(m_progress);
     }
     for (Portion& portion : m_portions) {
         m_progress();

@@ -3,6 +3,7 @@
 // The text of a story as the font change reaches it: its text portions, and the marks of
 // its empty paragraphs. Internal to engine/office.
 
+#include "engine/office/SymbolFontSearch.h"
 #include "engine/office/Uno.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -32,10 +33,14 @@ struct FontChange {
 // in one call.
 class TextPortions {
 public:
+    // Finds the symbol fonts of every text the change reaches at once, or tells that it
+    // cannot (then the portions are looked at one by one).
+    using SymbolFontFinder = std::function<std::optional<SymbolFontRanges>(const std::function<void()>& progress)>;
+
     // The portions of these texts and of the tables in them; `progress` is called as the
     // work on them goes on (a large story takes many calls).
     static TextPortions collect(const std::vector<Reference<css::text::XText>>& texts,
-                                std::function<void()> progress = [] {});
+                                std::function<void()> progress = [] {}, SymbolFontFinder findSymbolFonts = {});
 
     void apply(const FontChange& change);
 
@@ -58,6 +63,7 @@ private:
 
     void collectPortions();
     bool noSymbolFontAnywhere();
+    std::optional<SymbolFontRanges> searchSymbolFonts();
     bool applyToUniformTexts(const FontChange& change);
     void addParagraph(const Any& paragraph, const Reference<css::container::XEnumerationAccess>& parts);
     void add(const Reference<css::beans::XMultiPropertySet>& properties, const Character& character);
@@ -65,6 +71,7 @@ private:
     void applyToMatching(const FontChange& change);
 
     std::function<void()> m_progress;
+    SymbolFontFinder m_findSymbolFonts;
     std::vector<Reference<css::text::XText>> m_texts;
     std::vector<Reference<css::beans::XMultiPropertySet>> m_wholeTexts; // a range over each text
     bool m_portionsCollected = false;

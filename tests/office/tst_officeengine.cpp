@@ -81,6 +81,15 @@ const char* const kRtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1
 \pard\plain\f0\fs22 second\par}
 )";
 
+// Text in several fonts, so that a new name cannot go on it whole, with symbol fonts
+// among them, one beside ordinary text in a paragraph.
+const char* const kSymbolFontsDirect = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Symbol;}{\f2 Courier New;}
+{\f4 Wingdings;}}
+\pard\plain\f0\fs22 plainword{\f1 symbolword}{\f2 courierword}\par
+\pard\plain\f4\fs22 dingsword\par
+\pard\plain\f2\fs22 secondparagraph\par}
+)";
+
 core::JobSettings jobSettings(core::SizeMode mode, const QString& outputFolder)
 {
     core::JobSettings s;
@@ -138,6 +147,8 @@ private slots:
     void fixedMode_changesBodyAndHeadersOfEveryPageStyle_data();
     void fixedMode_changesBodyAndHeadersOfEveryPageStyle();
     void conditions_changeBodyAndTextBox();
+    void symbolFonts_keepTheirNames_data();
+    void symbolFonts_keepTheirNames();
     void officeHangsOrDies_onlyThatDocumentFails_data();
     void officeHangsOrDies_onlyThatDocumentFails();
     void legacyCorpus_changedOrRefusedTruthfully_data();
@@ -279,6 +290,36 @@ void TestOfficeEngine::conditions_changeBodyAndTextBox()
     // Headers are left out here; footers have no 11 pt text.
     QCOMPARE(formatsIn(out + "/sample.docx", "header").value("headone").halfPoints, 22);
     QVERIFY(formatsIn(out + "/sample.docx", "footer").value("footone").font != kArial);
+}
+
+void TestOfficeEngine::symbolFonts_keepTheirNames_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("RTF") << "rtf";
+    QTest::newRow("Word 97-2003") << "doc";
+}
+
+void TestOfficeEngine::symbolFonts_keepTheirNames()
+{
+    QFETCH(QString, format);
+    const QString folder = m_dir->filePath("symbols-" + format);
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(writeFile(folder + "/symbols.rtf", kSymbolFontsDirect));
+    if (format != "rtf") {
+        convert({folder + "/symbols.rtf"}, format, folder);
+    }
+
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/symbols." + format);
+
+    QCOMPARE(result.messages, QStringList());
+    convert({folder + "/out/symbols." + format}, "docx", folder + "/out");
+    const auto body = formatsIn(folder + "/out/symbols.docx", "body");
+    for (const char* text : {"plainword", "courierword", "secondparagraph"}) {
+        QCOMPARE(body.value(text), (RunFormat{kArial, 32, "FF0000"}));
+    }
+    QCOMPARE(body.value("symbolword"), (RunFormat{"Symbol", 32, "FF0000"}));
+    QCOMPARE(body.value("dingsword"), (RunFormat{"Wingdings", 32, "FF0000"}));
 }
 
 void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails_data()
