@@ -61,6 +61,8 @@ inline Outcome changeAndSave(const char* name, const std::vector<char>& bytes, s
 {
     Outcome outcome;
     docx::DocxDocument document(limits(), streamBodiesFrom);
+    // A tracked change records the time of the run: both ways must record the same one.
+    document.setRevisionDate("2026-01-01T00:00:00Z");
     if (const docx::Status opened = document.openBytes(name, bytes); !opened) {
         outcome.failure = opened.description();
         return outcome;
