@@ -6,16 +6,13 @@
 #include "engine/SizePieces.h"
 #include "engine/word/FontSize.h"
 #include "filelist/PathHelpers.h"
-#include "job/JobSettingsCommands.h"
 #include "job/JobSettingsStore.h"
 #include "job/SettingsPanel.h"
 #include "job/SizeConditions.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace cli {
 
@@ -64,8 +61,16 @@ std::optional<double> portablePoints(const QString& text)
     return word::FontSize::readPoints(text.toStdString(), engine::decimalSeparator(core::SizeNotation::Portable));
 }
 
-// Why `text` cannot be a size, or empty text when it can: a number from 1 to 1638 points.
-QString sizeProblem(const QString& text)
+
+// The output folder as the window keeps it: absolute, with a trailing separator.
+QString outputFolderText(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) + filelist::separator();
+}
+
+} // namespace
+
+QString fontSizeProblem(const QString& text)
 {
     const std::optional<double> points = portablePoints(text);
     if (!points || text.trimmed().isEmpty()) {
@@ -77,18 +82,6 @@ QString sizeProblem(const QString& text)
     return {};
 }
 
-// The output folder as the window keeps it: absolute, with a trailing separator.
-QString outputFolderText(const QString& folder)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) + filelist::separator();
-}
-
-} // namespace
-
-QString fontSizeProblem(const QString& size)
-{
-    return sizeProblem(size);
-}
 
 QString ruleProblem(const QString& rule)
 {
@@ -103,7 +96,7 @@ QString ruleProblem(const QString& rule)
         return QStringLiteral("%1: a size must not contain \",\"").arg(rule);
     }
     for (const QString& piece : pieces) {
-        if (const QString problem = sizeProblem(piece); !problem.isEmpty()) {
+        if (const QString problem = fontSizeProblem(piece); !problem.isEmpty()) {
             return rule + QStringLiteral(": ") + problem;
         }
     }

@@ -8,15 +8,8 @@ namespace cli {
 
 core::Answer UnattendedDialogs::message(const QString& text, const QString&, core::Buttons buttons, core::Icon)
 {
-    const std::lock_guard lock(m_mutex);
     m_messages << text;
     return buttons == core::Buttons::YesNo ? m_questionAnswer : core::Answer::Ok;
-}
-
-QStringList UnattendedDialogs::messages() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_messages;
 }
 
 QString oneLine(const QString& text)

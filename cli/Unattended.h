@@ -5,13 +5,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <mutex>
 
 namespace cli {
 
 // The dialogs of a command line: nothing waits for a user. A Yes/No question gets the
 // answer given up front, every other dialog answers as if cancelled; the text of each
-// message is kept for the caller to print.
+// message is kept for the caller to print. One per document or folder scan.
 class UnattendedDialogs : public core::Dialogs {
 public:
     explicit UnattendedDialogs(core::Answer questionAnswer = core::Answer::No) : m_questionAnswer(questionAnswer) {}
@@ -23,11 +22,10 @@ public:
     QString folder(const QString&, const QString&) override { return {}; }
 
     // The messages shown, in order.
-    QStringList messages() const;
+    const QStringList& messages() const { return m_messages; }
 
 private:
     core::Answer m_questionAnswer;
-    mutable std::mutex m_mutex; // workers share one
     QStringList m_messages;
 };
 

@@ -8,6 +8,19 @@ macro(marrowby_common_flags)
     endif()
 endmacro()
 
+# marrowby_platform_sources(TARGET NAME...)
+# Adds the platform/ implementation files of TARGET's folder: NAMEPosix.cpp for each NAME
+# on POSIX systems. A platform without its files stops the configuration, naming the folder.
+function(marrowby_platform_sources target)
+    if(WIN32)
+        file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+        message(FATAL_ERROR "${folder}/platform has no Windows implementation yet")
+    endif()
+    foreach(name IN LISTS ARGN)
+        target_sources(${target} PRIVATE "platform/${name}Posix.cpp")
+    endforeach()
+endfunction()
+
 # marrowby_add_test(NAME SOURCES src... LIBS lib...)
 # Every test runs headless, with HOME and the XDG folders inside the build tree,
 # so that no test can read or write the user's real settings or files. Any test may reach
