@@ -61,7 +61,6 @@ std::optional<double> portablePoints(const QString& text)
     return word::FontSize::readPoints(text.toStdString(), engine::decimalSeparator(core::SizeNotation::Portable));
 }
 
-
 // The output folder as the window keeps it: absolute, with a trailing separator.
 QString outputFolderText(const QString& folder)
 {
@@ -81,7 +80,6 @@ QString fontSizeProblem(const QString& text)
     }
     return {};
 }
-
 
 QString ruleProblem(const QString& rule)
 {
