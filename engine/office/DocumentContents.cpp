@@ -6,7 +6,6 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/XStyle.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
@@ -60,7 +59,7 @@ sal_Int32 countOf(const Reference<XIndexAccess>& items)
     return items.is() ? items->getCount() : 0;
 }
 
-std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document, Layout layout)
+std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document)
 {
     static const char* const texts[] = {"HeaderText", "HeaderTextLeft", "HeaderTextFirst",
                                         "FooterText", "FooterTextLeft", "FooterTextFirst"};
@@ -71,11 +70,7 @@ std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent
     // give each page style its own copy of it.
     std::set<std::string> distinct;
     for (const OUString& name : pageStyles->getElementNames()) {
-        const Reference<css::style::XStyle> style(pageStyles->getByName(name), UNO_QUERY);
-        if (!style.is() || (layout == Layout::LaidOut && !style->isInUse())) {
-            continue;
-        }
-        const Reference<XPropertySet> properties(style, UNO_QUERY);
+        const Reference<XPropertySet> properties(pageStyles->getByName(name), UNO_QUERY);
         for (const char* name : texts) {
             if (std::string text = textOf(propertyOr<Reference<css::text::XText>>(properties, name, {}));
                 !text.empty()) {
@@ -144,14 +139,14 @@ std::vector<std::string> comments(const Reference<css::lang::XComponent>& docume
 
 } // namespace
 
-DocumentContents readContents(const Reference<css::lang::XComponent>& document, Layout layout)
+DocumentContents readContents(const Reference<css::lang::XComponent>& document)
 {
     DocumentContents contents;
     contents.body = textOf(Reference<css::text::XTextDocument>(document, UNO_QUERY_THROW)->getText());
     if (const Reference<css::text::XTextTablesSupplier> tables(document, UNO_QUERY); tables.is()) {
         contents.tables = countOf(Reference<XIndexAccess>(tables->getTextTables(), UNO_QUERY));
     }
-    contents.headersAndFooters = headersAndFooters(document, layout);
+    contents.headersAndFooters = headersAndFooters(document);
     readShapes(document, contents);
     if (const Reference<css::text::XFootnotesSupplier> footnotes(document, UNO_QUERY); footnotes.is()) {
         appendNotes(footnotes->getFootnotes(), contents.notes);

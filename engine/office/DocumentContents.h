@@ -25,12 +25,9 @@ struct DocumentContents {
     bool operator==(const DocumentContents&) const = default;
 };
 
-// Whether the document was loaded with a (hidden) window and laid out. Without, the
-// office counts no page style in use, so the headers and footers of every page style are
-// read: a document the office wrote and loaded again holds only those its source used.
-enum class Layout { LaidOut, None };
-
-// Reads them from a loaded text document; throws what the office throws.
-DocumentContents readContents(const Reference<css::lang::XComponent>& document, Layout layout = Layout::LaidOut);
+// Reads them from a loaded text document; throws what the office throws. The headers
+// and footers of every page style are read: the documents are loaded without a layout,
+// and without one the office counts no page style in use.
+DocumentContents readContents(const Reference<css::lang::XComponent>& document);
 
 } // namespace office

@@ -8,28 +8,19 @@
 #include <charconv>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
-#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/XStyle.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
-#include <com/sun/star/task/PasswordRequest.hpp>
-#include <com/sun/star/task/XInteractionAbort.hpp>
-#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <condition_variable>
-#include <cppuhelper/implbase1.hxx>
 #include <filesystem>
 #include <fstream>
-#include <osl/file.hxx>
 #include <rtl/ref.hxx>
 #include <system_error>
 #include <vector>
@@ -41,8 +32,6 @@ namespace {
 using css::beans::XPropertySet;
 using css::container::XEnumerationAccess;
 
-constexpr sal_Int32 filterCanExport = 0x2;
-
 [[noreturn]] void fail(const std::string& description)
 {
     throw word::Error(description);
@@ -53,50 +42,16 @@ std::string baseName(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-OUString fileUrl(const std::string& path)
-{
-    OUString url;
-    const std::string absolute = std::filesystem::absolute(path).string();
-    if (osl::FileBase::getFileURLFromSystemPath(toUno(absolute), url) != osl::FileBase::E_None) {
-        fail("\"" + path + "\" is not a path the office can use.");
-    }
-    return url;
-}
-
-// Answers every question the office asks while loading with "cancel", so that loading
-// never waits for a person; a password question marks the document as encrypted.
-class Unattended : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
-public:
-    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
-    {
-        css::task::PasswordRequest passwordRequest;
-        if (request->getRequest() >>= passwordRequest) {
-            m_askedForPassword = true;
-        }
-        for (const auto& continuation : request->getContinuations()) {
-            const Reference<css::task::XInteractionAbort> abort(continuation, UNO_QUERY);
-            if (abort.is()) {
-                abort->select();
-                return;
-            }
-        }
-    }
-    bool askedForPassword() const { return m_askedForPassword; }
-
-private:
-    bool m_askedForPassword = false;
-};
-
-std::vector<Reference<XPropertySet>> pageStylesInUse(const Reference<css::lang::XComponent>& component)
+// Every page style, used or not: a document loaded without a layout counts none in use.
+std::vector<Reference<XPropertySet>> pageStyles(const Reference<css::lang::XComponent>& component)
 {
     const Reference<css::style::XStyleFamiliesSupplier> families(component, UNO_QUERY_THROW);
-    const Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
-                                                            UNO_QUERY_THROW);
+    const Reference<css::container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"),
+                                                        UNO_QUERY_THROW);
     std::vector<Reference<XPropertySet>> result;
-    for (const OUString& name : pageStyles->getElementNames()) {
-        const Reference<css::style::XStyle> style(pageStyles->getByName(name), UNO_QUERY);
-        if (style.is() && style->isInUse()) {
-            result.emplace_back(style, UNO_QUERY);
+    for (const OUString& name : styles->getElementNames()) {
+        if (Reference<XPropertySet> style(styles->getByName(name), UNO_QUERY); style.is()) {
+            result.push_back(std::move(style));
         }
     }
     return result;
@@ -160,47 +115,15 @@ private:
     std::int32_t m_index;
 };
 
-struct FilterInfo {
-    std::string uiName;
-    bool canExport = false;
-};
-
-// What the office says about the filter that read the document: its name for people,
-// and whether it also writes (the Word 6/95 and WordPerfect filters only read).
-FilterInfo filterInfo(const Reference<css::uno::XComponentContext>& context, const OUString& filter)
-{
-    const Reference<css::container::XNameAccess> filters(
-        context->getServiceManager()->createInstanceWithContext("com.sun.star.document.FilterFactory", context),
-        UNO_QUERY_THROW);
-    Sequence<css::beans::PropertyValue> properties;
-    filters->getByName(filter) >>= properties;
-    FilterInfo info{fromUno(filter), false};
-    for (const auto& item : properties) {
-        if (item.Name == "Flags") {
-            info.canExport = (item.Value.get<sal_Int32>() & filterCanExport) != 0;
-        } else if (item.Name == "UIName" && item.Value.has<OUString>() && !item.Value.get<OUString>().isEmpty()) {
-            info.uiName = fromUno(item.Value.get<OUString>());
-        }
-    }
-    return info;
-}
-
 } // namespace
 
 // Document
 
 OfficeDocument::OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component,
-                               std::string source, bool encrypted)
+                               std::string source, FilterInfo filter, bool encrypted)
     : m_application(application), m_component(std::move(component)), m_source(std::move(source)),
-      m_fileName(baseName(m_source)), m_encrypted(encrypted)
+      m_fileName(baseName(m_source)), m_filter(std::move(filter)), m_encrypted(encrypted)
 {
-    if (const Reference<css::frame::XModel> model(m_component, UNO_QUERY); model.is()) {
-        for (const auto& argument : model->getArgs()) {
-            if (argument.Name == "FilterName") {
-                argument.Value >>= m_filter;
-            }
-        }
-    }
 }
 
 Reference<XPropertySet> OfficeDocument::settings()
@@ -275,7 +198,7 @@ std::vector<Reference<css::text::XText>> OfficeDocument::headerFooterTexts(bool 
     const char* const texts[2][3] = {{"HeaderText", "HeaderTextLeft", "HeaderTextFirst"},
                                      {"FooterText", "FooterTextLeft", "FooterTextFirst"}};
     std::vector<Reference<css::text::XText>> result;
-    for (const Reference<XPropertySet>& style : pageStylesInUse(m_component)) {
+    for (const Reference<XPropertySet>& style : pageStyles(m_component)) {
         if (!propertyOr<bool>(style, on, false)) {
             continue;
         }
@@ -330,12 +253,40 @@ void OfficeDocument::saveAs(const std::string& path)
     }
 }
 
+// Documents are loaded without a window, so without a layout. Two things need one: the
+// office's search (it finds nothing in a document without a view) and its Word export
+// of objects (a text frame or picture of a document without a layout is written as an
+// empty shape). The window, hidden, is given when first needed; the layout it brings
+// then takes as long as it takes once, and locking the controllers spares the office
+// laying the document out again after every later change.
+void OfficeDocument::giveLayout()
+{
+    if (m_laidOut) {
+        return;
+    }
+    const Reference<css::frame::XModel> model(m_component, UNO_QUERY_THROW);
+    m_application.desktop()->loadComponentFromURL(
+        "private:object", "_blank", 0, properties({property("Model", Any(model)), property("Hidden", Any(true))}));
+    model->lockControllers();
+    m_laidOut = true;
+}
+
+void OfficeDocument::layOutIfItHoldsObjects()
+{
+    m_application.call([&] {
+        if (drawPage(m_component)->getCount() > 0) {
+            giveLayout();
+        }
+    });
+}
+
 void OfficeDocument::storeChecked(const std::string& result)
 {
+    layOutIfItHoldsObjects();
     m_application.call([&] {
         const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
         storable->storeToURL(fileUrl(result),
-                             properties({property("FilterName", Any(m_filter)), property("Overwrite", Any(true))}));
+                             properties({property("FilterName", Any(m_filter.name)), property("Overwrite", Any(true))}));
     });
     // The office's own filter may drop text it reads but cannot write (runs of a Word 2003
     // XML paragraph, tables in tables): what it wrote is read back and compared.
@@ -349,7 +300,7 @@ void OfficeDocument::storeChecked(const std::string& result)
     bool same = false;
     try {
         same = m_application.call(
-            [&] { return readContents(m_component) == readContents(reloaded, Layout::None); });
+            [&] { return readContents(m_component) == readContents(reloaded); });
     } catch (const word::Error&) {
         same = false; // what cannot be read cannot be shown to be kept
     }
@@ -366,29 +317,11 @@ void OfficeDocument::storeChecked(const std::string& result)
     }
 }
 
-// Loaded into a document of its own without a window: the check reads its words and
-// needs no layout, which for a large document costs more than reading the file.
 Reference<css::lang::XComponent> OfficeDocument::loadAgain(const std::string& result)
 {
     const rtl::Reference<Unattended> handler(new Unattended);
-    return m_application.call([&] {
-        const auto& context = m_application.context();
-        const Reference<css::frame::XLoadable> document(
-            context->getServiceManager()->createInstanceWithContext("com.sun.star.text.TextDocument", context),
-            UNO_QUERY_THROW);
-        try {
-            document->load(properties(
-                {property("URL", Any(fileUrl(result))), property("Hidden", Any(true)),
-                 property("ReadOnly", Any(true)), property("FilterName", Any(m_filter)),
-                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                 property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
-        } catch (const css::uno::Exception&) {
-            Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
-            return Reference<css::lang::XComponent>();
-        }
-        return Reference<css::lang::XComponent>(document, UNO_QUERY_THROW);
-    });
+    return m_application.call(
+        [&] { return loadWithoutWindow(m_application.context(), fileUrl(result), m_filter, *handler, true); });
 }
 
 void OfficeDocument::close()
@@ -564,7 +497,9 @@ std::string OfficeApplication::lossMessage(const char* doing) const
     return "LibreOffice stopped while " + std::string(doing) + " this document" + again;
 }
 
-word::Document& OfficeApplication::open(const std::string& path)
+// The office works on a private copy: its lock file and anything else it writes never
+// land beside the user's document, and a read-only source opens like any other.
+std::string OfficeApplication::copyIntoWorkFolder(const std::string& path)
 {
     const std::string fileName = baseName(path);
     if (std::ifstream probe(path, std::ios::binary); !probe) {
@@ -587,52 +522,64 @@ word::Document& OfficeApplication::open(const std::string& path)
     m_allowedNanoseconds->store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     m_session->timeLimit + extraTimePerMegabyte * (error ? 0 : size >> 20))
                                     .count());
+    return copy;
+}
+
+word::Document& OfficeApplication::open(const std::string& path)
+{
+    const std::string fileName = baseName(path);
+    const std::string copy = copyIntoWorkFolder(path);
+    const auto failIfLost = [&] {
+        if (m_lost) {
+            fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+        }
+    };
     const rtl::Reference<Unattended> handler(new Unattended);
-    const Reference<css::lang::XComponent> component = call([&] {
-        return m_session->desktop->loadComponentFromURL(
-            fileUrl(copy), "_blank", 0,
-            properties(
-                {property("Hidden", Any(true)),
-                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                 property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get())))}));
-    });
-    if (m_lost) {
-        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
-    }
-    if (!component.is()) {
+    const OUString url = fileUrl(copy);
+    const FilterInfo filter = call([&] { return detectFilter(context(), url, *handler); });
+    failIfLost();
+    if (filter.name.isEmpty()) {
         if (handler->askedForPassword()) {
-            m_document = std::make_unique<OfficeDocument>(*this, component, path, true);
-            return *m_document;
+            return openEncrypted(path, filter);
         }
         fail("\"" + fileName + "\" cannot be opened: LibreOffice cannot read it.");
     }
-    m_document = call([&] { return std::make_unique<OfficeDocument>(*this, component, path, false); });
-    if (m_lost) {
-        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
+    if (!filter.makesText()) {
+        fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
     }
+    // Writing another format under the same name would mislead every program that
+    // opens the file by its name; such a document is left as it is.
+    if (!filter.canExport) {
+        fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
+             ", which LibreOffice reads but cannot write.");
+    }
+    // Without a window, hence without a layout: the first call after loading with one
+    // waited for the whole document to be laid out (half a minute for 2,000 pages).
+    const Reference<css::lang::XComponent> component =
+        call([&] { return loadWithoutWindow(context(), url, filter, *handler, false); });
+    failIfLost();
+    if (!component.is()) {
+        if (handler->askedForPassword()) {
+            return openEncrypted(path, filter);
+        }
+        fail("\"" + fileName + "\" cannot be opened: LibreOffice cannot read it.");
+    }
+    m_document = std::make_unique<OfficeDocument>(*this, component, path, filter, false);
     if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
         closeDocument();
         fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
     }
-    const FilterInfo filter = call([&] { return filterInfo(context(), m_document->filterName()); });
-    // Writing another format under the same name would mislead every program that
-    // opens the file by its name; such a document is left as it is.
-    if (!m_lost && !filter.canExport) {
-        closeDocument();
-        fail("\"" + fileName + "\" cannot be changed: it is in the format " + filter.uiName +
-             ", which LibreOffice reads but cannot write.");
-    }
-    // The office lays a changed document out again before it answers the next call (20 s
-    // for 2,000 pages, for each of name, size and colour): held off for as long as the
-    // document is open, since nothing here needs its pages.
-    call([&] { Reference<css::frame::XModel>(component, UNO_QUERY_THROW)->lockControllers(); });
-    if (m_lost) {
-        fail("\"" + fileName + "\" cannot be opened: " + lossMessage("opening"));
-    }
     selectStory(Story::Main, 0, false);
     return *m_document;
 }
+
+// A document the office could not read without its password: reported as protected.
+word::Document& OfficeApplication::openEncrypted(const std::string& path, const FilterInfo& filter)
+{
+    m_document = std::make_unique<OfficeDocument>(*this, Reference<css::lang::XComponent>(), path, filter, true);
+    return *m_document;
+}
+
 // Under the clock too: an office that hangs would hold the closing forever.
 void OfficeApplication::closeDocument()
 {
@@ -700,6 +647,7 @@ TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
         return {};
     }
     return [this](const std::function<void()>& progress) {
+        m_document->giveLayout();
         return SymbolFontRanges::find(m_document->component(), context(), progress);
     };
 }

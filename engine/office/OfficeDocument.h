@@ -3,6 +3,7 @@
 // The instance, document, selection and search of the office back end, over Writer's
 // text model. Internal to engine/office.
 
+#include "engine/office/DocumentLoading.h"
 #include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
 #include "engine/office/platform/OfficeProcess.h"
@@ -52,7 +53,7 @@ public:
     // `source`: the document the user named (the office works on a copy of it); its
     // permissions go to the result.
     OfficeDocument(OfficeApplication& application, Reference<css::lang::XComponent> component, std::string source,
-                   bool encrypted);
+                   FilterInfo filter, bool encrypted);
 
     int protectionType() override;
     void unprotect() override;
@@ -66,13 +67,15 @@ public:
     // The texts a story of this document consists of.
     std::vector<Reference<css::text::XText>> storyTexts(const SelectionState& selection);
     void close();
-    // The filter the office read the document with; it writes the result too.
-    const OUString& filterName() const { return m_filter; }
     const Reference<css::lang::XComponent>& component() const { return m_component; }
+    // Gives the document a hidden window, and with it a layout; once. Throws what the
+    // office throws.
+    void giveLayout();
 
 private:
     Reference<css::beans::XPropertySet> settings();
     std::vector<Reference<css::text::XText>> headerFooterTexts(bool footer);
+    void layOutIfItHoldsObjects();
     // Stores the result into a file of the work folder and checks it there.
     void storeChecked(const std::string& result);
     Reference<css::lang::XComponent> loadAgain(const std::string& result);
@@ -81,8 +84,10 @@ private:
     Reference<css::lang::XComponent> m_component;
     std::string m_source;
     std::string m_fileName;
+    // The filter the office read the document with; it writes the result too.
+    FilterInfo m_filter;
     bool m_encrypted;
-    OUString m_filter;
+    bool m_laidOut = false;
 };
 
 class OfficeReplacement : public word::Replacement {
@@ -198,6 +203,9 @@ public:
     void madeProgress();
 
 private:
+    // Copies the document into a new work folder and sets the time limit for its size.
+    std::string copyIntoWorkFolder(const std::string& path);
+    word::Document& openEncrypted(const std::string& path, const FilterInfo& filter);
     void noteFailure(bool disposed);
     void closeDocument();
     TextPortions::SymbolFontFinder symbolFontFinder();
