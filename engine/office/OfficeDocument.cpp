@@ -254,11 +254,11 @@ void OfficeDocument::saveAs(const std::string& path)
 }
 
 // Documents are loaded without a window, so without a layout. Two things need one: the
-// office's search (it finds nothing in a document without a view) and its Word export
-// of objects (a text frame or picture of a document without a layout is written as an
-// empty shape). The window, hidden, is given when first needed; the layout it brings
-// then takes as long as it takes once, and locking the controllers spares the office
-// laying the document out again after every later change.
+// office's search (it finds nothing in a document without a view) and the export of
+// frames and drawing objects (without a layout the Word export writes a text frame as
+// an empty shape). The window, hidden, is given when first needed; its layout then
+// takes as long as it takes, once, and locking the controllers spares the office laying
+// the document out again after every later change.
 void OfficeDocument::giveLayout()
 {
     if (m_laidOut) {
@@ -269,6 +269,15 @@ void OfficeDocument::giveLayout()
         "private:object", "_blank", 0, properties({property("Model", Any(model)), property("Hidden", Any(true))}));
     model->lockControllers();
     m_laidOut = true;
+}
+
+const std::optional<std::vector<std::string>>& OfficeDocument::symbolFonts()
+{
+    if (!m_symbolFontsRead) {
+        m_symbolFonts = declaredSymbolFonts(m_component, m_application.context());
+        m_symbolFontsRead = true;
+    }
+    return m_symbolFonts;
 }
 
 void OfficeDocument::layOutIfItHoldsObjects()
@@ -647,8 +656,8 @@ TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
         return {};
     }
     return [this](const std::function<void()>& progress) {
-        m_document->giveLayout();
-        return SymbolFontRanges::find(m_document->component(), context(), progress);
+        return SymbolFontRanges::find(m_document->component(), m_document->symbolFonts(), progress,
+                                      [this] { m_document->giveLayout(); });
     };
 }
 

@@ -4,6 +4,7 @@
 // text model. Internal to engine/office.
 
 #include "engine/office/DocumentLoading.h"
+#include "engine/office/SymbolFontSearch.h"
 #include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
 #include "engine/office/platform/OfficeProcess.h"
@@ -71,6 +72,8 @@ public:
     // Gives the document a hidden window, and with it a layout; once. Throws what the
     // office throws.
     void giveLayout();
+    // The symbol fonts the document declares, read once: a change never adds one.
+    const std::optional<std::vector<std::string>>& symbolFonts();
 
 private:
     Reference<css::beans::XPropertySet> settings();
@@ -88,6 +91,8 @@ private:
     FilterInfo m_filter;
     bool m_encrypted;
     bool m_laidOut = false;
+    bool m_symbolFontsRead = false;
+    std::optional<std::vector<std::string>> m_symbolFonts;
 };
 
 class OfficeReplacement : public word::Replacement {

@@ -168,20 +168,30 @@ bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
     return charSet == css::awt::CharSet::SYMBOL || isSymbolFontName(fromUno(fontName));
 }
 
-std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,
-                                                       const Reference<css::uno::XComponentContext>& context,
-                                                       const std::function<void()>& progress)
+std::optional<std::vector<std::string>> declaredSymbolFonts(const Reference<css::lang::XComponent>& document,
+                                                            const Reference<css::uno::XComponentContext>& context)
 {
-    if (!document.is() || !context.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
-        return std::nullopt;
-    }
-    const std::optional<std::vector<std::string>> names =
-        symbolFontNames(parseFontDeclarations(exportedStyles(document, context)));
-    progress();
-    if (!names || styleInUseHasSymbolFont(document, progress)) {
+    return symbolFontNames(parseFontDeclarations(exportedStyles(document, context)));
+}
+
+std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,
+                                                       const std::optional<std::vector<std::string>>& names,
+                                                       const std::function<void()>& progress,
+                                                       const std::function<void()>& prepareSearch)
+{
+    if (!document.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
         return std::nullopt;
     }
     SymbolFontRanges result;
+    // A style's font is declared too: with no symbol font declared there is nothing to
+    // find, nor a style to look at.
+    if (names && names->empty()) {
+        return result;
+    }
+    if (!names || styleInUseHasSymbolFont(document, progress)) {
+        return std::nullopt;
+    }
+    prepareSearch();
     for (const std::string& name : *names) {
         progress();
         const Reference<XIndexAccess> found = textIn(document, name);
