@@ -54,14 +54,13 @@ OUString fileUrl(const std::string& path)
 
 // Deep detection, as the office's desktop does before it loads a file: the extension
 // alone would take an RTF named .doc for a Word document.
-FilterInfo detectFilter(const Reference<css::uno::XComponentContext>& context, const OUString& url,
-                        Unattended& handler)
+FilterInfo detectFilter(const Reference<css::uno::XComponentContext>& context, const OUString& url, Unattended& handler)
 {
     const Reference<css::document::XTypeDetection> detection(create(context, "com.sun.star.document.TypeDetection"),
                                                              UNO_QUERY_THROW);
-    Sequence<css::beans::PropertyValue> descriptor = properties(
-        {property("URL", Any(url)),
-         property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(&handler)))});
+    Sequence<css::beans::PropertyValue> descriptor =
+        properties({property("URL", Any(url)),
+                    property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(&handler)))});
     if (detection->queryTypeByDescriptor(descriptor, true).isEmpty()) {
         return {};
     }
@@ -94,8 +93,8 @@ FilterInfo namedFilter(const Reference<css::uno::XComponentContext>& context, co
 }
 
 Reference<css::lang::XComponent> loadWithoutWindow(const Reference<css::uno::XComponentContext>& context,
-                                                   const OUString& url, const FilterInfo& filter,
-                                                   Unattended& handler, bool readOnly)
+                                                   const OUString& url, const FilterInfo& filter, Unattended& handler,
+                                                   bool readOnly)
 {
     const Reference<css::frame::XLoadable> document(
         context->getServiceManager()->createInstanceWithContext(filter.service, context), UNO_QUERY_THROW);

@@ -43,7 +43,7 @@ FilterInfo namedFilter(const Reference<css::uno::XComponentContext>& context, co
 // Loads the file with the filter into a new document of the filter's kind; macros never
 // run, links are never updated. Empty where the filter fails or a question was cancelled.
 Reference<css::lang::XComponent> loadWithoutWindow(const Reference<css::uno::XComponentContext>& context,
-                                                   const OUString& url, const FilterInfo& filter,
-                                                   Unattended& handler, bool readOnly);
+                                                   const OUString& url, const FilterInfo& filter, Unattended& handler,
+                                                   bool readOnly);
 
 } // namespace office

@@ -294,8 +294,8 @@ void OfficeDocument::storeChecked(const std::string& result)
     layOutIfItHoldsObjects();
     m_application.call([&] {
         const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
-        storable->storeToURL(fileUrl(result),
-                             properties({property("FilterName", Any(m_filter.name)), property("Overwrite", Any(true))}));
+        storable->storeToURL(fileUrl(result), properties({property("FilterName", Any(m_filter.name)),
+                                                          property("Overwrite", Any(true))}));
     });
     // The office's own filter may drop text it reads but cannot write (runs of a Word 2003
     // XML paragraph, tables in tables): what it wrote is read back and compared.
@@ -308,8 +308,7 @@ void OfficeDocument::storeChecked(const std::string& result)
     }
     bool same = false;
     try {
-        same = m_application.call(
-            [&] { return readContents(m_component) == readContents(reloaded); });
+        same = m_application.call([&] { return readContents(m_component) == readContents(reloaded); });
     } catch (const word::Error&) {
         same = false; // what cannot be read cannot be shown to be kept
     }
@@ -641,8 +640,8 @@ void OfficeApplication::applyToStory(const FontChange& change)
     }
     call([&] {
         if (!m_portions) {
-            m_portions = TextPortions::collect(m_document->storyTexts(m_selectionState), [this] { madeProgress(); },
-                                               symbolFontFinder());
+            m_portions = TextPortions::collect(
+                m_document->storyTexts(m_selectionState), [this] { madeProgress(); }, symbolFontFinder());
         }
         m_portions->apply(change);
     });

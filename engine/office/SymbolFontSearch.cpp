@@ -89,8 +89,7 @@ std::vector<DeclaredFont> parseFontDeclarations(const std::string& stylesXml)
     static const std::regex family(R"(svg:font-family="([^"]*)\")");
     static const std::regex symbolCharSet(R"(style:font-charset="x-symbol")");
     std::vector<DeclaredFont> fonts;
-    for (auto it = std::sregex_iterator(stylesXml.begin(), stylesXml.end(), face); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(stylesXml.begin(), stylesXml.end(), face); it != std::sregex_iterator(); ++it) {
         const std::string attributes = (*it)[1].str();
         if (std::smatch name; std::regex_search(attributes, name, family)) {
             fonts.push_back({unescaped(name[1].str()), std::regex_search(attributes, symbolCharSet)});
@@ -197,8 +196,8 @@ std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang
         const Reference<XIndexAccess> found = textIn(document, name);
         for (sal_Int32 i = 0; found.is() && i < found->getCount(); ++i) {
             progress();
-            result.m_ranges.push_back({Reference<css::beans::XPropertySet>(found->getByIndex(i), UNO_QUERY_THROW),
-                                       toUno(name)});
+            result.m_ranges.push_back(
+                {Reference<css::beans::XPropertySet>(found->getByIndex(i), UNO_QUERY_THROW), toUno(name)});
         }
     }
     return result;
