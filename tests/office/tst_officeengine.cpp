@@ -149,6 +149,8 @@ private slots:
     void conditions_changeBodyAndTextBox();
     void symbolFonts_keepTheirNames_data();
     void symbolFonts_keepTheirNames();
+    void drawingTextBox_keptWithItsText_data();
+    void drawingTextBox_keptWithItsText();
     void officeHangsOrDies_onlyThatDocumentFails_data();
     void officeHangsOrDies_onlyThatDocumentFails();
     void legacyCorpus_changedOrRefusedTruthfully_data();
@@ -320,6 +322,36 @@ void TestOfficeEngine::symbolFonts_keepTheirNames()
     }
     QCOMPARE(body.value("symbolword"), (RunFormat{"Symbol", 32, "FF0000"}));
     QCOMPARE(body.value("dingsword"), (RunFormat{"Wingdings", 32, "FF0000"}));
+}
+
+void TestOfficeEngine::drawingTextBox_keptWithItsText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("RTF") << "rtf";
+    QTest::newRow("Word 97-2003") << "doc";
+}
+
+// A Word text box is a drawing shape with a text frame in the office; its Word export
+// keeps the frame's text only when the document was laid out.
+void TestOfficeEngine::drawingTextBox_keptWithItsText()
+{
+    QFETCH(QString, format);
+    const QString folder = m_dir->filePath("textbox-" + format);
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    testsupport::DocxFixture fixture;
+    fixture.body = testsupport::paragraph("plainword", "Georgia", 22) + testsupport::textBox("boxword", "Georgia", 22);
+    QString error;
+    QVERIFY2(fixture.write(folder + "/box.docx", &error), qPrintable(error));
+    convert({folder + "/box.docx"}, format, folder);
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Conditional, folder + "/out"), folder + "/box." + format);
+
+    QCOMPARE(result.messages, QStringList());
+    QCOMPARE(result.outcome, job::Fate::Changed);
+    convert({folder + "/out/box." + format}, "docx", folder + "/out");
+    const auto body = formatsIn(folder + "/out/box.docx", "body");
+    QCOMPARE(body.value("plainword"), (RunFormat{kArial, 30, "FF0000"}));
+    QCOMPARE(body.value("boxword"), (RunFormat{kArial, 30, "FF0000"}));
 }
 
 void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails_data()
