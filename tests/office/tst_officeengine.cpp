@@ -1,10 +1,9 @@
 #include "DocxFixture.h"
 #include "cli/Progress.h"
 #include "cli/Unattended.h"
-#include "job/BatchRun.h"
-#include "job/RunTargets.h"
 #include "engine/backends/DocumentAutomation.h"
 #include "engine/office/OfficeOptions.h"
+#include "job/BatchRun.h"
 #include "job/RunTargets.h"
 
 #include <QCryptographicHash>
@@ -343,8 +342,8 @@ void TestOfficeEngine::drawingTextBox_keptWithItsText()
     QString error;
     QVERIFY2(fixture.write(folder + "/box.docx", &error), qPrintable(error));
     convert({folder + "/box.docx"}, format, folder);
-    const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Conditional, folder + "/out"), folder + "/box." + format);
+    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Conditional, folder + "/out"),
+                                          folder + "/box." + format);
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
