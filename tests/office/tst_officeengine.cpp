@@ -82,7 +82,8 @@ const char* const kRtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1
 
 // Text in several fonts, so that a new name cannot go on it whole, with symbol fonts
 // among them, one beside ordinary text in a paragraph.
-const char* const kSymbolFontsDirect = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Symbol;}{\f2 Courier New;}
+const char* const kSymbolFontsDirect =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Symbol;}{\f2 Courier New;}
 {\f4 Wingdings;}}
 \pard\plain\f0\fs22 plainword{\f1 symbolword}{\f2 courierword}\par
 \pard\plain\f4\fs22 dingsword\par
@@ -239,8 +240,7 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     const QString out = m_dir->filePath("fixed-" + format);
     QVERIFY(QDir().mkpath(out));
 
-    const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
@@ -444,8 +444,7 @@ void TestOfficeEngine::legacyCorpus_changedOrRefusedTruthfully()
     const QString out = m_dir->filePath("corpus/" + QString::number(qHash(name)));
     QVERIFY(QDir().mkpath(out));
 
-    const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.outcome, outcome);
     QVERIFY2(result.messages.join('\n').contains(message), qPrintable(result.messages.join('\n')));
@@ -495,8 +494,7 @@ void TestOfficeEngine::wordXmlTheOfficeCannotWriteBack_changedWholeOrNotAtAll()
     QVERIFY(QFile::exists(source));
     const QByteArray before = hashOf(source);
 
-    const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), source);
+    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), source);
 
     QCOMPARE(hashOf(source), before);
     // Nothing of the office's beside the source (no lock file) or in the output.
