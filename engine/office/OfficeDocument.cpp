@@ -655,7 +655,7 @@ TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
         return {};
     }
     return [this](const std::function<void()>& progress) {
-        return SymbolFontRanges::find(m_document->component(), m_document->symbolFonts(), progress,
+        return SymbolFontRanges::find(m_document->component(), context(), m_document->symbolFonts(), progress,
                                       [this] { m_document->giveLayout(); });
     };
 }

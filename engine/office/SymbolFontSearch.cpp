@@ -2,6 +2,7 @@
 
 #include "engine/shared/FontSlots.h"
 
+#include <algorithm>
 #include <com/sun/star/awt/CharSet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -42,11 +43,15 @@ std::string unescaped(std::string text)
     return text;
 }
 
-// The document's styles in the office's own format, written by the office into a
-// temporary file of its own and read back in one call: their font declarations name
-// every font the document holds, direct formatting included.
-std::string exportedStyles(const Reference<css::lang::XComponent>& document,
-                           const Reference<css::uno::XComponentContext>& context)
+constexpr const char* stylesExporter = "com.sun.star.comp.Writer.XMLOasisStylesExporter";
+constexpr const char* contentExporter = "com.sun.star.comp.Writer.XMLOasisContentExporter";
+
+// A part of the document in the office's own format (its styles, or its content),
+// written by the office into a temporary file of its own and read back in one call.
+// The styles' font declarations name every font the document holds, direct formatting
+// included.
+std::string exported(const Reference<css::lang::XComponent>& document,
+                     const Reference<css::uno::XComponentContext>& context, const char* exporterService)
 {
     const Reference<css::lang::XMultiComponentFactory> factory = context->getServiceManager();
     const Reference<css::io::XStream> file(factory->createInstanceWithContext("com.sun.star.io.TempFile", context),
@@ -57,8 +62,7 @@ std::string exportedStyles(const Reference<css::lang::XComponent>& document,
     const Any writerArgument(writer);
     const Sequence<Any> arguments(&writerArgument, 1);
     const Reference<css::document::XExporter> exporter(
-        factory->createInstanceWithArgumentsAndContext("com.sun.star.comp.Writer.XMLOasisStylesExporter", arguments,
-                                                       context),
+        factory->createInstanceWithArgumentsAndContext(OUString::createFromAscii(exporterService), arguments, context),
         UNO_QUERY_THROW);
     exporter->setSourceDocument(document);
     Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter({});
@@ -77,6 +81,7 @@ std::string exportedStyles(const Reference<css::lang::XComponent>& document,
 }
 
 struct DeclaredFont {
+    std::string face; // the name the styles use for it
     std::string family;
     bool symbolCharSet = false;
 };
@@ -87,15 +92,108 @@ std::vector<DeclaredFont> parseFontDeclarations(const std::string& stylesXml)
 {
     static const std::regex face(R"(<style:font-face\s([^>]*)>)");
     static const std::regex family(R"(svg:font-family="([^"]*)\")");
+    static const std::regex faceName(R"(style:name="([^"]*)\")");
     static const std::regex symbolCharSet(R"(style:font-charset="x-symbol")");
     std::vector<DeclaredFont> fonts;
     for (auto it = std::sregex_iterator(stylesXml.begin(), stylesXml.end(), face); it != std::sregex_iterator(); ++it) {
         const std::string attributes = (*it)[1].str();
         if (std::smatch name; std::regex_search(attributes, name, family)) {
-            fonts.push_back({unescaped(name[1].str()), std::regex_search(attributes, symbolCharSet)});
+            std::smatch declared;
+            std::regex_search(attributes, declared, faceName);
+            fonts.push_back({unescaped(declared.empty() ? std::string() : declared[1].str()), unescaped(name[1].str()),
+                             std::regex_search(attributes, symbolCharSet)});
         }
     }
     return fonts;
+}
+
+// Where the list style that starts at `at` ends; npos where it does not.
+std::size_t listStyleEnd(const std::string& xml, std::size_t at)
+{
+    const std::size_t tagEnd = xml.find('>', at);
+    if (tagEnd == std::string::npos) {
+        return tagEnd;
+    }
+    if (xml[tagEnd - 1] == '/') {
+        return tagEnd + 1;
+    }
+    static const std::string closing = "</text:list-style>";
+    const std::size_t close = xml.find(closing, tagEnd);
+    return close == std::string::npos ? close : close + closing.size();
+}
+
+// The automatic styles of an exported part: the formatting the office made of direct
+// formatting. List styles are left out: a bullet's font is not text.
+std::string automaticTextStyles(const std::string& xml)
+{
+    const std::size_t begin = xml.find("<office:automatic-styles");
+    const std::size_t end = xml.find("</office:automatic-styles>", begin);
+    if (begin == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    static const std::string listStart = "<text:list-style";
+    std::string styles;
+    std::size_t at = begin;
+    for (std::size_t list = xml.find(listStart, at); list < end; list = xml.find(listStart, at)) {
+        const char next = xml[list + listStart.size()];
+        const bool isListStyle = next == ' ' || next == '>' || next == '/';
+        const std::size_t after = isListStyle ? listStyleEnd(xml, list) : list + listStart.size();
+        if (after == std::string::npos || after > end) {
+            break; // not understood: kept, which errs towards searching
+        }
+        styles.append(xml, at, (isListStyle ? list : after) - at);
+        at = after;
+    }
+    return styles.append(xml, at, end - at);
+}
+
+// Whether automatic styles give some text one of these symbol fonts: by a declared face,
+// by family, or by the symbol character set.
+bool nameSymbolFont(const std::string& styles, const std::vector<DeclaredFont>& declared,
+                    const std::vector<std::string>& symbolFamilies)
+{
+    if (styles.find("-charset=\"x-symbol\"") != std::string::npos ||
+        styles.find("-charset-asian=\"x-symbol\"") != std::string::npos ||
+        styles.find("-charset-complex=\"x-symbol\"") != std::string::npos) {
+        return true;
+    }
+    const auto isSymbolFamily = [&](const std::string& family) {
+        return std::ranges::find(symbolFamilies, family) != symbolFamilies.end();
+    };
+    static const std::regex fontName(R"(style:font-name(?:-asian|-complex)?="([^"]*)\")");
+    for (auto it = std::sregex_iterator(styles.begin(), styles.end(), fontName); it != std::sregex_iterator(); ++it) {
+        const std::string face = unescaped((*it)[1].str());
+        const auto font = std::ranges::find(declared, face, &DeclaredFont::face);
+        if (font == declared.end() || isSymbolFamily(font->family)) {
+            return true; // an undeclared face is not known to be harmless
+        }
+    }
+    static const std::regex fontFamily(R"(fo:font-family="([^"]*)\")");
+    for (auto it = std::sregex_iterator(styles.begin(), styles.end(), fontFamily); it != std::sregex_iterator(); ++it) {
+        const std::string families = unescaped((*it)[1].str());
+        for (const std::string& family : symbolFamilies) {
+            if (families.find(family) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether any text of the document (body, tables, frames, notes, headers and footers)
+// may have a symbol font by direct formatting. A bulleted list alone declares one.
+bool textMayHaveSymbolFont(const Reference<css::lang::XComponent>& document,
+                           const Reference<css::uno::XComponentContext>& context,
+                           const std::vector<std::string>& symbolFamilies, const std::function<void()>& progress)
+{
+    for (const char* exporter : {contentExporter, stylesExporter}) {
+        const std::string xml = exported(document, context, exporter);
+        progress();
+        if (nameSymbolFont(automaticTextStyles(xml), parseFontDeclarations(xml), symbolFamilies)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isSymbolFontName(const std::string& family)
@@ -170,15 +268,16 @@ bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
 std::optional<std::vector<std::string>> declaredSymbolFonts(const Reference<css::lang::XComponent>& document,
                                                             const Reference<css::uno::XComponentContext>& context)
 {
-    return symbolFontNames(parseFontDeclarations(exportedStyles(document, context)));
+    return symbolFontNames(parseFontDeclarations(exported(document, context, stylesExporter)));
 }
 
 std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,
+                                                       const Reference<css::uno::XComponentContext>& context,
                                                        const std::optional<std::vector<std::string>>& names,
                                                        const std::function<void()>& progress,
                                                        const std::function<void()>& prepareSearch)
 {
-    if (!document.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
+    if (!document.is() || !context.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
         return std::nullopt;
     }
     SymbolFontRanges result;
@@ -189,6 +288,11 @@ std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang
     }
     if (!names || styleInUseHasSymbolFont(document, progress)) {
         return std::nullopt;
+    }
+    // The search needs a layout, which for a long document takes longer than asking the
+    // office's export of the text whether any of it is in a symbol font.
+    if (!textMayHaveSymbolFont(document, context, *names, progress)) {
+        return result;
     }
     prepareSearch();
     for (const std::string& name : *names) {

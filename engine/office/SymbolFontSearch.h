@@ -20,10 +20,11 @@ public:
     // headers and footers, frames). Empty when the search cannot tell them apart: a style
     // in use has a symbol font (the search sees direct formatting only), or one name is
     // both a symbol font and an ordinary one (the search compares names only).
-    // `prepareSearch` is called before the first search, only when the document declares
-    // a symbol font at all: the office searches only a document that has a layout.
+    // `prepareSearch` is called before the first search, only when some text may have a
+    // symbol font: the office searches only a document that has a layout.
     // `names`: the document's declared symbol fonts (declaredSymbolFonts).
     static std::optional<SymbolFontRanges> find(const Reference<css::lang::XComponent>& document,
+                                                const Reference<css::uno::XComponentContext>& context,
                                                 const std::optional<std::vector<std::string>>& names,
                                                 const std::function<void()>& progress,
                                                 const std::function<void()>& prepareSearch);

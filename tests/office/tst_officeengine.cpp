@@ -90,6 +90,15 @@ const char* const kSymbolFontsDirect =
 \pard\plain\f2\fs22 secondparagraph\par}
 )";
 
+// A bulleted list whose bullet is in Symbol (a list style's font, not text's), plain
+// text in the body, and a symbol font only in the header.
+const char* const kSymbolBulletsAndHeader =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Symbol;}}
+{\header \pard\plain\f0\fs22 headword{\f1 headsymbol}\par}
+\pard{\*\pn\pnlvlblt\pnf1\pnindent360{\pntxtb\'b7}}\fi-360\li360\f0\fs22 bulletword\par
+\pard\plain\f0\fs22 plainword\par}
+)";
+
 core::JobSettings jobSettings(core::SizeMode mode, const QString& outputFolder)
 {
     core::JobSettings s;
@@ -149,6 +158,7 @@ private slots:
     void conditions_changeBodyAndTextBox();
     void symbolFonts_keepTheirNames_data();
     void symbolFonts_keepTheirNames();
+    void symbolFontOnlyInHeader_keepsItsName();
     void drawingTextBox_keptWithItsText_data();
     void drawingTextBox_keptWithItsText();
     void officeHangsOrDies_onlyThatDocumentFails_data();
@@ -321,6 +331,27 @@ void TestOfficeEngine::symbolFonts_keepTheirNames()
     }
     QCOMPARE(body.value("symbolword"), (RunFormat{"Symbol", 32, "FF0000"}));
     QCOMPARE(body.value("dingsword"), (RunFormat{"Wingdings", 32, "FF0000"}));
+}
+
+// Symbol text is found wherever the office's export of the text and of the headers
+// names its font; a bullet's symbol font alone sends nothing through the search.
+void TestOfficeEngine::symbolFontOnlyInHeader_keepsItsName()
+{
+    const QString folder = m_dir->filePath("symbol-header");
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(writeFile(folder + "/bullets.rtf", kSymbolBulletsAndHeader));
+
+    const Processed result =
+        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/bullets.rtf");
+
+    QCOMPARE(result.messages, QStringList());
+    convert({folder + "/out/bullets.rtf"}, "docx", folder + "/out");
+    const auto body = formatsIn(folder + "/out/bullets.docx", "body");
+    QCOMPARE(body.value("bulletword"), (RunFormat{kArial, 32, "FF0000"}));
+    QCOMPARE(body.value("plainword"), (RunFormat{kArial, 32, "FF0000"}));
+    const auto header = formatsIn(folder + "/out/bullets.docx", "header");
+    QCOMPARE(header.value("headword"), (RunFormat{kArial, 32, "FF0000"}));
+    QCOMPARE(header.value("headsymbol"), (RunFormat{"Symbol", 32, "FF0000"}));
 }
 
 void TestOfficeEngine::drawingTextBox_keptWithItsText_data()
