@@ -1,18 +1,16 @@
 #include "engine/office/DocumentContents.h"
 
+#include "engine/office/DocumentParts.h"
+
 #include <algorithm>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
-#include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <rtl/ustrbuf.hxx>
 #include <set>
@@ -61,20 +59,13 @@ sal_Int32 countOf(const Reference<XIndexAccess>& items)
 
 std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent>& document)
 {
-    static const char* const texts[] = {"HeaderText", "HeaderTextLeft", "HeaderTextFirst",
-                                        "FooterText", "FooterTextLeft", "FooterTextFirst"};
-    const Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
-    const Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"),
-                                                            UNO_QUERY_THROW);
     // Distinct texts: a format may share one header between left and right pages, or
     // give each page style its own copy of it.
     std::set<std::string> distinct;
-    for (const OUString& name : pageStyles->getElementNames()) {
-        const Reference<XPropertySet> properties(pageStyles->getByName(name), UNO_QUERY);
-        for (const char* name : texts) {
-            if (std::string text = textOf(propertyOr<Reference<css::text::XText>>(properties, name, {}));
-                !text.empty()) {
-                distinct.insert(std::move(text));
+    for (const bool footers : {false, true}) {
+        for (const auto& text : headerFooterTexts(document, footers)) {
+            if (std::string words = textOf(text); !words.empty()) {
+                distinct.insert(std::move(words));
             }
         }
     }
@@ -85,26 +76,12 @@ std::vector<std::string> headersAndFooters(const Reference<css::lang::XComponent
 // may change), and the images among them.
 void readShapes(const Reference<css::lang::XComponent>& document, DocumentContents& contents)
 {
-    const Reference<css::drawing::XDrawPageSupplier> supplier(document, UNO_QUERY_THROW);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const Reference<XIndexAccess> shapes(supplier->getDrawPage(), UNO_QUERY_THROW);
-#pragma GCC diagnostic pop
+    const Reference<XIndexAccess> shapes = drawPage(document);
     for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
         const Any shape = shapes->getByIndex(i);
-        const Reference<css::lang::XServiceInfo> info(shape, UNO_QUERY);
-        if (info.is() && (info->supportsService("com.sun.star.text.TextGraphicObject") ||
-                          info->supportsService("com.sun.star.drawing.GraphicObjectShape"))) {
+        if (isPicture(shape)) {
             ++contents.images;
-            continue;
-        }
-        Reference<css::text::XText> text;
-        if (const Reference<css::text::XTextFrame> frame(shape, UNO_QUERY); frame.is()) {
-            text = frame->getText();
-        } else {
-            text.set(shape, UNO_QUERY);
-        }
-        if (std::string words = textOf(text); !words.empty()) {
+        } else if (std::string words = textOf(objectText(shape)); !words.empty()) {
             contents.shapes.push_back(std::move(words));
         }
     }

@@ -20,9 +20,9 @@ namespace {
 
 constexpr sal_Int32 filterCanExport = 0x2;
 
-Reference<css::uno::XInterface> create(const Reference<css::uno::XComponentContext>& context, const char* service)
+Reference<css::uno::XInterface> create(const Reference<css::uno::XComponentContext>& context, const OUString& service)
 {
-    return context->getServiceManager()->createInstanceWithContext(OUString::createFromAscii(service), context);
+    return context->getServiceManager()->createInstanceWithContext(service, context);
 }
 
 } // namespace
@@ -96,8 +96,7 @@ Reference<css::lang::XComponent> loadWithoutWindow(const Reference<css::uno::XCo
                                                    const OUString& url, const FilterInfo& filter, Unattended& handler,
                                                    bool readOnly)
 {
-    const Reference<css::frame::XLoadable> document(
-        context->getServiceManager()->createInstanceWithContext(filter.service, context), UNO_QUERY_THROW);
+    const Reference<css::frame::XLoadable> document(create(context, filter.service), UNO_QUERY_THROW);
     try {
         auto arguments =
             properties({property("URL", Any(url)), property("FilterName", Any(filter.name)),

@@ -1,20 +1,17 @@
 #include "engine/office/OfficeDocument.h"
 
 #include "engine/office/DocumentContents.h"
+#include "engine/office/DocumentParts.h"
 #include "engine/shared/FileReplace.h"
 #include "engine/shared/platform/Files.h"
 
 #include <cerrno>
 #include <charconv>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFrame.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -30,7 +27,6 @@ namespace office {
 namespace {
 
 using css::beans::XPropertySet;
-using css::container::XEnumerationAccess;
 
 [[noreturn]] void fail(const std::string& description)
 {
@@ -40,31 +36,6 @@ using css::container::XEnumerationAccess;
 std::string baseName(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
-}
-
-// Every page style, used or not: a document loaded without a layout counts none in use.
-std::vector<Reference<XPropertySet>> pageStyles(const Reference<css::lang::XComponent>& component)
-{
-    const Reference<css::style::XStyleFamiliesSupplier> families(component, UNO_QUERY_THROW);
-    const Reference<css::container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"),
-                                                        UNO_QUERY_THROW);
-    std::vector<Reference<XPropertySet>> result;
-    for (const OUString& name : styles->getElementNames()) {
-        if (Reference<XPropertySet> style(styles->getByName(name), UNO_QUERY); style.is()) {
-            result.push_back(std::move(style));
-        }
-    }
-    return result;
-}
-
-Reference<css::container::XIndexAccess> drawPage(const Reference<css::lang::XComponent>& component)
-{
-    const Reference<css::drawing::XDrawPageSupplier> supplier(component, UNO_QUERY_THROW);
-    // Marked deprecated, yet a text document offers its one draw page only this way.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    return Reference<css::container::XIndexAccess>(supplier->getDrawPage(), UNO_QUERY_THROW);
-#pragma GCC diagnostic pop
 }
 
 // A shape's type as Word numbers it: frames and drawing shapes that hold text are text
@@ -78,8 +49,7 @@ int shapeType(const Reference<css::drawing::XShape>& shape)
     if (info.is() && info->supportsService("com.sun.star.drawing.GroupShape")) {
         return word::msoGroup;
     }
-    if (info.is() && (info->supportsService("com.sun.star.text.TextGraphicObject") ||
-                      info->supportsService("com.sun.star.drawing.GraphicObjectShape"))) {
+    if (isPicture(Any(shape))) {
         return word::msoPicture;
     }
     const Reference<css::text::XText> text(shape, UNO_QUERY);
@@ -87,14 +57,6 @@ int shapeType(const Reference<css::drawing::XShape>& shape)
         return word::msoTextBox;
     }
     return word::msoAutoShape;
-}
-
-Reference<css::text::XText> shapeText(const Reference<css::drawing::XShape>& shape)
-{
-    if (const Reference<css::text::XTextFrame> frame(shape, UNO_QUERY); frame.is()) {
-        return frame->getText();
-    }
-    return Reference<css::text::XText>(shape, UNO_QUERY);
 }
 
 class OfficeShape : public word::Shape {
@@ -192,27 +154,6 @@ std::unique_ptr<word::Shape> OfficeDocument::shape(std::int32_t index)
     });
 }
 
-std::vector<Reference<css::text::XText>> OfficeDocument::headerFooterTexts(bool footer)
-{
-    const char* on = footer ? "FooterIsOn" : "HeaderIsOn";
-    const char* const texts[2][3] = {{"HeaderText", "HeaderTextLeft", "HeaderTextFirst"},
-                                     {"FooterText", "FooterTextLeft", "FooterTextFirst"}};
-    std::vector<Reference<css::text::XText>> result;
-    for (const Reference<XPropertySet>& style : pageStyles(m_component)) {
-        if (!propertyOr<bool>(style, on, false)) {
-            continue;
-        }
-        // Right (or shared), left and first-page texts; a shared one is the same text
-        // again, and changing it twice changes nothing more.
-        for (const char* name : texts[footer ? 1 : 0]) {
-            if (const auto text = propertyOr<Reference<css::text::XText>>(style, name, {}); text.is()) {
-                result.push_back(text);
-            }
-        }
-    }
-    return result;
-}
-
 std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const SelectionState& selection)
 {
     switch (selection.story) {
@@ -220,14 +161,13 @@ std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const Select
         return {Reference<css::text::XTextDocument>(m_component, UNO_QUERY_THROW)->getText()};
     case Story::Header:
     case Story::Footer:
-        return headerFooterTexts(selection.story == Story::Footer);
+        return headerFooterTexts(m_component, selection.story == Story::Footer);
     case Story::Shape: {
         const auto shapes = drawPage(m_component);
         if (selection.shape < 1 || selection.shape > shapes->getCount()) {
             return {};
         }
-        const auto text =
-            shapeText(Reference<css::drawing::XShape>(shapes->getByIndex(selection.shape - 1), UNO_QUERY));
+        const auto text = objectText(shapes->getByIndex(selection.shape - 1));
         return text.is() ? std::vector{text} : std::vector<Reference<css::text::XText>>{};
     }
     }
@@ -271,13 +211,16 @@ void OfficeDocument::giveLayout()
     m_laidOut = true;
 }
 
-const std::optional<std::vector<std::string>>& OfficeDocument::symbolFonts()
+// Found once for the whole document, before the first new name hides them: every story
+// changed later still has them where they were.
+const std::optional<SymbolFontRanges>& OfficeDocument::symbolFontRanges(const std::function<void()>& progress)
 {
-    if (!m_symbolFontsRead) {
-        m_symbolFonts = declaredSymbolFonts(m_component, m_application.context());
-        m_symbolFontsRead = true;
+    if (!m_symbolFontsSearched) {
+        m_symbolFontRanges =
+            SymbolFontRanges::find(m_component, m_application.context(), progress, [this] { giveLayout(); });
+        m_symbolFontsSearched = true;
     }
-    return m_symbolFonts;
+    return m_symbolFontRanges;
 }
 
 void OfficeDocument::layOutIfItHoldsObjects()
@@ -400,7 +343,7 @@ void OfficeSelection::setFontColor(std::int32_t bgr)
 
 WorkFolder::WorkFolder(const std::string& parent)
 {
-    const docx::Result<std::string> made = docx::platform::makePrivateFolder(parent);
+    const docx::Result<std::string> made = docx::platform::makePrivateFolder(parent, "document-");
     if (!made) {
         fail("LibreOffice's work folder cannot be used: " + made.description() + ".");
     }
@@ -654,10 +597,7 @@ TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
     if (m_selectionState.story == Story::Shape) {
         return {};
     }
-    return [this](const std::function<void()>& progress) {
-        return SymbolFontRanges::find(m_document->component(), context(), m_document->symbolFonts(), progress,
-                                      [this] { m_document->giveLayout(); });
-    };
+    return [this](const std::function<void()>& progress) { return m_document->symbolFontRanges(progress); };
 }
 
 void OfficeApplication::selectStory(Story story, std::int32_t shape, bool whole)

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,16 +69,14 @@ public:
     // The texts a story of this document consists of.
     std::vector<Reference<css::text::XText>> storyTexts(const SelectionState& selection);
     void close();
-    const Reference<css::lang::XComponent>& component() const { return m_component; }
-    // Gives the document a hidden window, and with it a layout; once. Throws what the
-    // office throws.
-    void giveLayout();
-    // The symbol fonts the document declares, read once: a change never adds one.
-    const std::optional<std::vector<std::string>>& symbolFonts();
+    // Where the document's text has symbol fonts, found by the office's search; none
+    // when the search cannot tell (SymbolFontRanges::find). Throws what the office throws.
+    const std::optional<SymbolFontRanges>& symbolFontRanges(const std::function<void()>& progress);
 
 private:
     Reference<css::beans::XPropertySet> settings();
-    std::vector<Reference<css::text::XText>> headerFooterTexts(bool footer);
+    // Gives the document a hidden window, and with it a layout; once.
+    void giveLayout();
     void layOutIfItHoldsObjects();
     // Stores the result into a file of the work folder and checks it there.
     void storeChecked(const std::string& result);
@@ -91,8 +90,8 @@ private:
     FilterInfo m_filter;
     bool m_encrypted;
     bool m_laidOut = false;
-    bool m_symbolFontsRead = false;
-    std::optional<std::vector<std::string>> m_symbolFonts;
+    bool m_symbolFontsSearched = false;
+    std::optional<SymbolFontRanges> m_symbolFontRanges;
 };
 
 class OfficeReplacement : public word::Replacement {

@@ -265,21 +265,17 @@ bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
     return charSet == css::awt::CharSet::SYMBOL || isSymbolFontName(fromUno(fontName));
 }
 
-std::optional<std::vector<std::string>> declaredSymbolFonts(const Reference<css::lang::XComponent>& document,
-                                                            const Reference<css::uno::XComponentContext>& context)
-{
-    return symbolFontNames(parseFontDeclarations(exported(document, context, stylesExporter)));
-}
-
 std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,
                                                        const Reference<css::uno::XComponentContext>& context,
-                                                       const std::optional<std::vector<std::string>>& names,
                                                        const std::function<void()>& progress,
                                                        const std::function<void()>& prepareSearch)
 {
     if (!document.is() || !context.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
         return std::nullopt;
     }
+    const std::optional<std::vector<std::string>> names =
+        symbolFontNames(parseFontDeclarations(exported(document, context, stylesExporter)));
+    progress();
     SymbolFontRanges result;
     // A style's font is declared too: with no symbol font declared there is nothing to
     // find, nor a style to look at.

@@ -9,7 +9,6 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace office {
@@ -22,10 +21,8 @@ public:
     // both a symbol font and an ordinary one (the search compares names only).
     // `prepareSearch` is called before the first search, only when some text may have a
     // symbol font: the office searches only a document that has a layout.
-    // `names`: the document's declared symbol fonts (declaredSymbolFonts).
     static std::optional<SymbolFontRanges> find(const Reference<css::lang::XComponent>& document,
                                                 const Reference<css::uno::XComponentContext>& context,
-                                                const std::optional<std::vector<std::string>>& names,
                                                 const std::function<void()>& progress,
                                                 const std::function<void()>& prepareSearch);
 
@@ -39,12 +36,6 @@ private:
     };
     std::vector<Range> m_ranges;
 };
-
-// The names of the symbol fonts the document declares (its styles' font declarations
-// name every font it holds, direct formatting included); none when one name is declared
-// both as a symbol font and as an ordinary one. One export of the styles by the office.
-std::optional<std::vector<std::string>> declaredSymbolFonts(const Reference<css::lang::XComponent>& document,
-                                                            const Reference<css::uno::XComponentContext>& context);
 
 // Symbol fonts map their characters to pictures, not letters: another font would turn
 // them into different characters, so they keep their name. The office adds its own.

@@ -45,8 +45,8 @@ private:
 
 // Ends every office this process started, with the copies and results in their work
 // folders, and removes the temporary files of saves under way; for a process that ends
-// on the spot (an interrupted command line, a closed window). An office start or a save
-// after it waits for that end.
+// on the spot (an interrupted command line, a closed window). An office start after it
+// fails.
 void endAllOffices();
 
 } // namespace office

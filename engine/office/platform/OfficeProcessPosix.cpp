@@ -1,5 +1,6 @@
 #include "engine/office/platform/OfficeProcess.h"
 #include "engine/shared/FileReplace.h"
+#include "engine/shared/platform/Files.h"
 #include "engine/shared/platform/PosixFile.h"
 #include "engine/word/WordApi.h"
 
@@ -41,12 +42,12 @@ std::string temporaryFolder()
 
 std::string makeProfileFolder()
 {
-    std::string pattern = temporaryFolder() + "/marrowby-office-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
+    const docx::Result<std::string> made = docx::platform::makePrivateFolder(temporaryFolder(), "marrowby-office-");
+    if (!made) {
         throw word::Error("No folder for the office's profile can be made in " + temporaryFolder() + ": " +
-                          docx::errnoText() + ".");
+                          made.description() + ".");
     }
-    return pattern;
+    return *made;
 }
 
 std::string uniquePipeName()

@@ -11,8 +11,9 @@ namespace docx::platform {
 // True when `path` is a program this process may run.
 bool isExecutableFile(const std::string& path);
 
-// A new folder inside `parent` that only this user may enter (its path).
-Result<std::string> makePrivateFolder(const std::string& parent);
+// A new folder inside `parent` that only this user may enter, named `prefix` and six
+// characters more (its path).
+Result<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix);
 
 // Copies the file at `path` into the open file `descriptor`, from its current position.
 Status copyFileInto(const std::string& path, int descriptor);

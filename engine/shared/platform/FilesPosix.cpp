@@ -15,9 +15,9 @@ bool isExecutableFile(const std::string& path)
     return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
 
-Result<std::string> makePrivateFolder(const std::string& parent)
+Result<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix)
 {
-    std::string pattern = parent + "/document-XXXXXX";
+    std::string pattern = parent + "/" + prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         return Result<std::string>::failure(errnoText(), errno);
     }
