@@ -15,7 +15,8 @@ std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOpt
 
 // Ends every office this process started (office::endAllOffices), when the module was
 // loaded; no office starts after it (a start fails). The documents the offices held
-// fail; saves of the native engine go on. For a run that stops and then reports.
+// fail; saves under way go on (the native engine's, and the office's of a result it
+// had already written and checked). For a run that stops and then reports.
 void stopOffices();
 
 // stopOffices(), and removes the temporary files of saves under way in either back end

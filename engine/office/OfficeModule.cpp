@@ -13,9 +13,9 @@ marrowby_office_create_automation(const office::OfficeOptions& options)
     return new office::OfficeAutomation(options);
 }
 
-__attribute__((visibility("default"))) void marrowby_office_end_all_offices()
+__attribute__((visibility("default"))) void marrowby_office_end_all_offices(bool removeTemporaryFiles)
 {
-    office::endAllOffices();
+    office::endAllOffices(removeTemporaryFiles);
 }
 
 static_assert(std::is_same_v<decltype(&marrowby_office_create_automation), office::module::CreateAutomation>);

@@ -36,7 +36,7 @@ inline constexpr const char* kCreateAutomation = "marrowby_office_create_automat
 using CreateAutomation = word::Automation* (*)(const OfficeOptions& options);
 // office::endAllOffices.
 inline constexpr const char* kEndAllOffices = "marrowby_office_end_all_offices";
-using EndAllOffices = void (*)();
+using EndAllOffices = void (*)(bool removeTemporaryFiles);
 } // namespace module
 
 } // namespace office

@@ -2,6 +2,7 @@
 // killed outright. A fake office (a shell that sleeps) stands in for LibreOffice.
 
 #include "engine/office/platform/OfficeProcess.h"
+#include "engine/shared/FileReplace.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,8 @@ private slots:
     void init();
     void endedByUs_leavesNothing();
     void weAreKilled_theOfficeEndsToo();
+    // Last: no office starts in this process after it.
+    void stoppedForAReport_officesEndAndSavesStillFinish();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,6 +114,30 @@ void TestOfficeReaper::weAreKilled_theOfficeEndsToo()
     QVERIFY(waitUntil([&] { return !alive(officePid) && processesUsing(m_dir->path()).isEmpty(); }));
     QVERIFY(waitUntil(
         [&] { return QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); }));
+}
+
+// A first interruption ends the offices, yet a result the office had already written and
+// checked is still saved (that save once waited forever, and the run with it).
+void TestOfficeReaper::stoppedForAReport_officesEndAndSavesStillFinish()
+{
+    auto office = std::make_unique<office::OfficeProcess>(m_fake.toStdString());
+    QVERIFY(waitUntil([&] { return QFile::exists(m_marker); }));
+
+    office::endAllOffices(false);
+
+    QVERIFY(waitUntil([&] { return !office->running(); }));
+    const std::string target = m_dir->filePath("result.doc").toStdString();
+    // On a thread of its own, left behind if it never returns, so the test fails and ends.
+    std::promise<bool> promise;
+    std::future<bool> saved = promise.get_future();
+    std::thread([target, promise = std::move(promise)]() mutable {
+        promise.set_value(docx::replaceFile(target, "the result").has_value());
+    }).detach();
+    QCOMPARE(saved.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    QVERIFY(saved.get());
+    QVERIFY(QFile::exists(QString::fromStdString(target)));
+    QVERIFY_THROWS_EXCEPTION(std::exception, office::OfficeProcess(m_fake.toStdString()));
+    office.reset();
 }
 
 QTEST_GUILESS_MAIN(TestOfficeReaper)

@@ -108,18 +108,27 @@ std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOpt
     return std::unique_ptr<word::Automation>(loaded.createAutomation(options));
 }
 
-void stopOffices()
+namespace {
+
+void endOffices(bool removeTemporaryFiles)
 {
     if (const office::module::EndAllOffices end = endAll.load()) {
-        end();
+        end(removeTemporaryFiles);
     }
+}
+
+} // namespace
+
+void stopOffices()
+{
+    endOffices(false);
 }
 
 void endAllOffices()
 {
     // The native engine's saves first: removing a file is quicker than ending an office.
     docx::removeTemporaryFilesNow();
-    stopOffices();
+    endOffices(true);
 }
 
 } // namespace backends

@@ -30,7 +30,7 @@ public:
     bool waitForExit(std::chrono::milliseconds limit);
 
 private:
-    friend void endAllOffices();
+    friend void endAllOffices(bool removeTemporaryFiles);
     void removeLeftovers() const;
     void startReaper();
     void stopReaper();
@@ -44,9 +44,11 @@ private:
 };
 
 // Ends every office this process started, with the copies and results in their work
-// folders, and removes the temporary files of saves under way; for a process that ends
-// on the spot (an interrupted command line, a closed window). An office start after it
-// fails.
-void endAllOffices();
+// folders; an office start after it fails, and the documents the offices held fail. A
+// result the office had already written and checked is still saved. With
+// `removeTemporaryFiles`, for a process that ends on the spot (a second interruption, a
+// closed window), the temporary files of saves under way are removed too, and a save
+// after it waits for that end.
+void endAllOffices(bool removeTemporaryFiles);
 
 } // namespace office

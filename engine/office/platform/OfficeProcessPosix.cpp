@@ -286,11 +286,13 @@ void OfficeProcess::removeLeftovers() const
     }
 }
 
-void endAllOffices()
+void endAllOffices(bool removeTemporaryFiles)
 {
     // Results being renamed into place are ours to remove; the office writes only into
     // its work folder, which goes with its profile.
-    docx::removeTemporaryFilesNow();
+    if (removeTemporaryFiles) {
+        docx::removeTemporaryFilesNow();
+    }
     const std::lock_guard lock(registryMutex);
     ending = true;
     for (OfficeProcess* office : registry()) {
