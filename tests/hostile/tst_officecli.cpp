@@ -75,6 +75,8 @@ private slots:
     void interrupted_leavesNoLockOrTemporaryFile();
     void officeEndedMidBatch_onlyTheDocumentItHeldFails_data();
     void officeEndedMidBatch_onlyTheDocumentItHeldFails();
+    void officeCannotStart_oneLinePerFailure_data();
+    void officeCannotStart_oneLinePerFailure();
 
 private:
     // A run of marrowby-cli with the office's profiles in `temporary`, started and left running.
@@ -230,6 +232,32 @@ void TestOfficeCli::officeEndedMidBatch_onlyTheDocumentItHeldFails()
     QVERIFY2(!err.contains("bridge") && !err.contains("URP"), qPrintable(err));
     QCOMPARE(filesIn(folder + "/out").size(), changed);
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder + "/tmp"), QStringList(), 10000);
+}
+
+void TestOfficeCli::officeCannotStart_oneLinePerFailure_data()
+{
+    QTest::addColumn<QString>("shellPrefix");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("temporary folder missing") << "export TMPDIR=/nonexistent/marrowby-test"
+                                              << "LibreOffice";
+}
+
+// The office's failure to start is the document's one failure: the steps after it add
+// no line of their own (the word processor "has quit").
+void TestOfficeCli::officeCannotStart_oneLinePerFailure()
+{
+    QFETCH(QString, shellPrefix);
+    QFETCH(QString, description);
+    const QString out = m_dir->filePath("cannot-start");
+    QVERIFY(QDir().mkpath(out));
+
+    const CliRun run = runCli({"--size", "14", "--out", out, m_sources[0]}, shellPrefix);
+
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(": step ");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(description), qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOfficeCli)
