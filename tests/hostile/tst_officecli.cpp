@@ -239,7 +239,7 @@ void TestOfficeCli::officeCannotStart_oneLinePerFailure_data()
     QTest::addColumn<QString>("shellPrefix");
     QTest::addColumn<QString>("description");
     QTest::newRow("temporary folder missing") << "export TMPDIR=/nonexistent/marrowby-test"
-                                              << "LibreOffice";
+                                              << "No folder for the office's profile can be made";
 }
 
 // The office's failure to start is the document's one failure: the steps after it add
