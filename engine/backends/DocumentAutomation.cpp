@@ -78,9 +78,8 @@ private:
         if (&backEnd == &m_automation.native() && m_isNative) {
             return;
         }
-        // Started first: a back end that cannot start (no office, no temporary folder)
-        // fails the open alone, and the instance the pass goes on with is still running
-        // (its later steps would each report that the word processor has quit).
+        // The new instance first: when it cannot start, the one that answered stays,
+        // and quitting the pass later does not report a second failure.
         std::unique_ptr<word::Application> next = backEnd.start();
         m_current->quit();
         m_current = std::move(next);
