@@ -50,14 +50,16 @@ BackEndPick protectedDocument()
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                                std::tolower(static_cast<unsigned char>(y)); });
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 bool isRightsManagementName(std::string_view segment)
 {
-    return equalsIgnoringCase(segment, "\x06" "DataSpaces") || equalsIgnoringCase(segment, "DataSpaces") ||
-           equalsIgnoringCase(segment.substr(0, 10), "DRMContent") ||
+    return equalsIgnoringCase(segment, "\x06"
+                                       "DataSpaces") ||
+           equalsIgnoringCase(segment, "DataSpaces") || equalsIgnoringCase(segment.substr(0, 10), "DRMContent") ||
            equalsIgnoringCase(segment.substr(0, 11), "\tDRMContent");
 }
 

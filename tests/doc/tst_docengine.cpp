@@ -82,14 +82,14 @@ np::Document manyRunsDocument()
     for (int i = 0; i < 600; ++i) {
         char color[7];
         std::snprintf(color, sizeof color, "%02X%02X%02X", i % 256, (i * 7) % 256, (i * 13) % 256);
-        body += paragraph(run("Run " + std::to_string(i), size(16 + 2 * (i % 10)) + "<w:color w:val=\"" + color +
-                                                              "\"/>"));
+        body +=
+            paragraph(run("Run " + std::to_string(i), size(16 + 2 * (i % 10)) + "<w:color w:val=\"" + color + "\"/>"));
     }
     document.body = body + "<w:sectPr/>";
     return document;
 }
 
-np::Document framedDocument()
+np::Document textBoxDocument()
 {
     np::Document document;
     document.body = paragraph(run("In a frame"), "<w:framePr w:w=\"2000\" w:h=\"500\" w:hAnchor=\"page\" "
@@ -126,6 +126,22 @@ std::map<std::string, cfb::Bytes> otherStreams(const QString& path)
     return streams;
 }
 
+std::size_t characterPages(const QString& path)
+{
+    auto file = cfb::CompoundFile::open(bytesOf(path));
+    if (!file) {
+        return 0;
+    }
+    auto wordDocument = file->readStream("WordDocument");
+    auto fib = doc::Fib::read(wordDocument.value_or(cfb::Bytes()));
+    if (!fib) {
+        return 0;
+    }
+    auto binary = doc::WordBinary::read(*wordDocument, file->readStream(fib->tableStreamName()).value_or(cfb::Bytes()),
+                                        fib->tableStreamName());
+    return binary ? binary->runs.pageNumbers().size() : 0;
+}
+
 } // namespace
 
 class TestDocEngine : public QObject {
@@ -137,7 +153,8 @@ private slots:
     void sizeRule_changesOnlyRunsOfThatEffectiveSize_data();
     void sizeRule_changesOnlyRunsOfThatEffectiveSize();
     void overflowingPages_areAppendedAndRead();
-    void framedDocument_isHandedOver();
+    void textBox_changedAsItsOwnStory();
+    void positionedParagraph_isHandedOver();
     void picker_sendsWord97ToTheNativeEngine_data();
     void picker_sendsWord97ToTheNativeEngine();
     void corpus_everyWord97FileChangedInPlace();
@@ -165,7 +182,7 @@ void TestDocEngine::initTestCase()
     QDir(m_dir.path()).mkpath("fixtures");
     std::string error;
     const std::pair<const char*, np::Document> documents[] = {
-        {"stories", storiesDocument()}, {"manyruns", manyRunsDocument()}, {"framed", framedDocument()}};
+        {"stories", storiesDocument()}, {"manyruns", manyRunsDocument()}, {"textbox", textBoxDocument()}};
     QStringList packages;
     for (const auto& [name, document] : documents) {
         const QString path = m_dir.filePath(QString("fixtures/%1.docx").arg(name));
@@ -198,8 +215,12 @@ QMap<QString, RunFormat> TestDocEngine::formats(const QString& doc)
     convert({doc}, "docx", folder);
     const QString package = folder + "/" + QFileInfo(doc).completeBaseName() + ".docx";
     QMap<QString, RunFormat> all = testsupport::runFormats(package, "word/document.xml");
-    for (const QString& part : {"header1", "header2", "header3", "footer1", "footer2", "footer3"}) {
-        all.insert(testsupport::runFormats(package, "word/" + part + ".xml"));
+    for (const char* part : {"header1", "header2", "header3", "footer1", "footer2", "footer3"}) {
+        all.insert(testsupport::runFormats(package, QStringLiteral("word/%1.xml").arg(part)));
+    }
+    // LibreOffice adds a face's alternative name ("Liberation Serif;Times New Roman").
+    for (RunFormat& format : all) {
+        format.font = format.font.section(';', 0, 0);
     }
     return all;
 }
@@ -245,18 +266,17 @@ QString TestDocEngine::changeWholeStories(const QString& name, bool headersAndFo
 void TestDocEngine::fixedMode_changesEveryRunOfBodyHeadersAndFooters()
 {
     const QString result = changeWholeStories("stories", true);
-    const QMap<QString, RunFormat> before = formats(fixture("stories"));
     const QMap<QString, RunFormat> after = formats(result);
-    QCOMPARE(after.keys(), before.keys());
-    const RunFormat changed{"Liberation Serif", 28, "FF0000"};
-    for (const QString& runText : after.keys()) {
-        RunFormat expected = changed;
-        if (runText == "Symbol face") {
-            expected.font = before[runText].font; // a symbol face keeps its pictures
+    for (const char* runText :
+         {"Body ten", "Body eleven", "Body styled", "Paragraph styled", "Body fourteen", "Cell eleven", "Last body",
+          "Header default", "Header first", "Footer default", "Footer first", "Symbol face"}) {
+        RunFormat expected{"Liberation Serif", 28, "FF0000"};
+        if (QLatin1String(runText) == QLatin1String("Symbol face")) {
+            expected.font = "Wingdings"; // a symbol face keeps its pictures
         }
+        QVERIFY2(after.contains(runText), runText);
         QCOMPARE(after[runText], expected);
     }
-    QVERIFY(after.contains("Header first") && after.contains("Footer first"));
     QCOMPARE(text(result), text(fixture("stories")));
     QCOMPARE(otherStreams(result), otherStreams(fixture("stories")));
 }
@@ -265,59 +285,101 @@ void TestDocEngine::sizeRule_changesOnlyRunsOfThatEffectiveSize_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::newRow("11 to 12: direct, character style, paragraph style, table, scripts") << 22 << 24;
-    QTest::newRow("the 10 pt default to 9") << 20 << 18;
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("11 to 12: direct, character style, paragraph style, table, header, footer")
+        << 22 << 24 << QStringList{"Body eleven", "Body styled",    "Paragraph styled",
+                                   "Cell eleven", "Header default", "Footer default"};
+    QTest::newRow("the 10 pt default to 9")
+        << 20 << 18 << QStringList{"Body ten", "Last body", "Symbol face", "Footer first"};
 }
 
 void TestDocEngine::sizeRule_changesOnlyRunsOfThatEffectiveSize()
 {
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(QStringList, changed);
     const QString result = m_dir.filePath(QString("result-rule-%1.doc").arg(from));
     QFile::remove(result);
     QFile::copy(fixture("stories"), result);
     auto document = doc::DocDocument::open(result.toStdString());
-    for (const auto kind : {docx::StoryChoice::Kind::Main, docx::StoryChoice::Kind::HeaderFooter}) {
-        for (const bool footer : {false, true}) {
-            docx::StoryChoice story{kind, {footer, {}}, 0};
-            document->replaceFormatting(story, from, {std::nullopt, to, std::nullopt});
-        }
+    for (const bool footer : {false, true}) {
+        document->replaceFormatting({docx::StoryChoice::Kind::HeaderFooter, {footer, {}}, 0}, from,
+                                    {std::nullopt, to, std::nullopt});
     }
+    document->replaceFormatting({}, from, {std::nullopt, to, std::nullopt});
     QVERIFY2(document->saveAs(result.toStdString()), "saved");
 
     const QMap<QString, RunFormat> before = formats(fixture("stories"));
     const QMap<QString, RunFormat> after = formats(result);
-    QCOMPARE(after.keys(), before.keys());
-    int changedRuns = 0;
-    for (const QString& runText : before.keys()) {
-        RunFormat expected = before[runText];
-        // LibreOffice writes the size a run shows; the style's size counts as its own.
-        if (expected.halfPoints == from || (expected.halfPoints == 0 && from == 20)) {
-            expected.halfPoints = to;
-            ++changedRuns;
+    for (const char* runText :
+         {"Body ten", "Body eleven", "Body styled", "Paragraph styled", "Body fourteen", "Cell eleven", "Last body",
+          "Header default", "Header first", "Footer default", "Footer first", "Symbol face"}) {
+        QVERIFY2(after.contains(runText), runText);
+        if (changed.contains(runText)) {
+            QCOMPARE(after[runText].halfPoints, to);
+        } else {
+            QCOMPARE(after[runText], before[runText]);
         }
-        QCOMPARE(after[runText].halfPoints == 0 ? 20 : after[runText].halfPoints,
-                 expected.halfPoints == 0 ? 20 : expected.halfPoints);
     }
-    QVERIFY(changedRuns > 0);
     QCOMPARE(text(result), text(fixture("stories")));
 }
 
+// A new face on runs that keep their own sizes and colours: the runs no longer fit their
+// pages, and the extra pages go to the end of the stream.
 void TestDocEngine::overflowingPages_areAppendedAndRead()
 {
-    const QString result = changeWholeStories("manyruns", false);
-    QVERIFY(QFileInfo(result).size() > QFileInfo(fixture("manyruns")).size());
+    const QString result = m_dir.filePath("result-manyruns.doc");
+    QFile::remove(result);
+    QFile::copy(fixture("manyruns"), result);
+    auto document = doc::DocDocument::open(result.toStdString());
+    document->replaceFormatting({}, std::nullopt, {"Liberation Serif", std::nullopt, std::nullopt});
+    QVERIFY2(document->saveAs(result.toStdString()), "saved");
+
+    QVERIFY(characterPages(result) > characterPages(fixture("manyruns")));
+    const QMap<QString, RunFormat> before = formats(fixture("manyruns"));
     const QMap<QString, RunFormat> after = formats(result);
     QCOMPARE(after.size(), 600);
-    for (const RunFormat& format : after) {
-        QCOMPARE(format, (RunFormat{"Liberation Serif", 28, "FF0000"}));
+    for (const QString& runText : before.keys()) {
+        RunFormat expected = before[runText];
+        expected.font = "Liberation Serif";
+        QCOMPARE(after[runText], expected);
     }
     QCOMPARE(otherStreams(result), otherStreams(fixture("manyruns")));
 }
 
-void TestDocEngine::framedDocument_isHandedOver()
+// LibreOffice stores a frame as a text box: the pass reaches it as a shape.
+void TestDocEngine::textBox_changedAsItsOwnStory()
 {
-    QVERIFY_THROWS_EXCEPTION(word::Unsupported, doc::DocDocument::open(fixture("framed").toStdString()));
+    const QString result = m_dir.filePath("result-textbox.doc");
+    QFile::remove(result);
+    QFile::copy(fixture("textbox"), result);
+    auto document = doc::DocDocument::open(result.toStdString());
+    QCOMPARE(document->shapeTypes(), std::vector<int>{word::msoTextBox});
+    document->replaceFormatting({docx::StoryChoice::Kind::TextBox, {}, 0}, std::nullopt,
+                                {"Liberation Serif", 28, "FF0000"});
+    QVERIFY2(document->saveAs(result.toStdString()), "saved");
+    const QMap<QString, RunFormat> before = formats(fixture("textbox"));
+    const QMap<QString, RunFormat> after = formats(result);
+    QCOMPARE(after["In a frame"], (RunFormat{"Liberation Serif", 28, "FF0000"}));
+    QCOMPARE(after["Outside"], before["Outside"]);
+}
+
+// A paragraph positioned by its own properties (sprmPPc) is a frame, which the pass
+// removes and this engine leaves to the office.
+void TestDocEngine::positionedParagraph_isHandedOver()
+{
+    auto file = cfb::CompoundFile::open(bytesOf(fixture("stories")));
+    QVERIFY(file);
+    cfb::Bytes stream = file->readStream("WordDocument").value();
+    // A paragraph's justification (sprmPJc80, 0x2403) becomes its position (sprmPPc, 0x261B).
+    const cfb::Bytes justification{0x03, 0x24};
+    const auto at = std::search(stream.begin() + 5 * 512, stream.end(), justification.begin(), justification.end());
+    QVERIFY(at != stream.end());
+    at[0] = 0x1B;
+    at[1] = 0x26;
+    auto patched = file->withStreams({{"WordDocument", stream}});
+    QVERIFY(patched);
+    QVERIFY_THROWS_EXCEPTION(word::Unsupported, doc::DocDocument::openBytes("framed.doc", *patched));
 }
 
 void TestDocEngine::picker_sendsWord97ToTheNativeEngine_data()
@@ -335,8 +397,7 @@ void TestDocEngine::picker_sendsWord97ToTheNativeEngine()
 {
     QFETCH(int, choice);
     QFETCH(int, backEnd);
-    const auto pick =
-        backends::pickBackEndForFile(fixture("stories").toStdString(), backends::EngineChoice(choice));
+    const auto pick = backends::pickBackEndForFile(fixture("stories").toStdString(), backends::EngineChoice(choice));
     QCOMPARE(int(pick.backEnd), backEnd);
 }
 

@@ -97,8 +97,7 @@ std::u16string PieceTable::text(const Bytes& wordDocument, Span cps) const
         const std::uint32_t to = std::min(cps.end, piece.cpEnd);
         for (std::uint32_t cp = from; cp < to; ++cp) {
             const std::size_t at = piece.fc + std::size_t(cp - piece.cpBegin) * piece.bytesPerCharacter();
-            text.push_back(piece.compressed ? fromWindows1252(wordDocument[at])
-                                            : char16_t(u16(&wordDocument[at])));
+            text.push_back(piece.compressed ? fromWindows1252(wordDocument[at]) : char16_t(u16(&wordDocument[at])));
         }
     }
     return text;

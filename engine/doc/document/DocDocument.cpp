@@ -80,7 +80,9 @@ void refuseWhatCannotChange(const WordBinary& binary)
 
 bool isSignatureEntry(const std::string& path)
 {
-    return path == "_signatures" || path == "_xmlsignatures" || path == "\x05" "DigitalSignature" ||
+    return path == "_signatures" || path == "_xmlsignatures" ||
+           path == "\x05"
+                   "DigitalSignature" ||
            path.starts_with("_signatures/") || path.starts_with("_xmlsignatures/");
 }
 
@@ -115,7 +117,8 @@ std::unique_ptr<DocDocument> DocDocument::openBytes(const std::string& fileName,
         if (isSignatureEntry(path)) {
             cannotOpen(fileName, "it carries a digital signature, which a change would break");
         }
-        if (path == "\x06" "DataSpaces") {
+        if (path == "\x06"
+                    "DataSpaces") {
             cannotOpen(fileName, "it is rights-managed: its content is encrypted");
         }
     }
@@ -147,8 +150,7 @@ std::unique_ptr<DocDocument> DocDocument::openBytes(const std::string& fileName,
         new DocDocument(fileName, sourcePath, std::move(*container), std::move(*binary)));
 }
 
-DocDocument::DocDocument(std::string fileName, std::string sourcePath, cfb::CompoundFile container,
-                         WordBinary binary)
+DocDocument::DocDocument(std::string fileName, std::string sourcePath, cfb::CompoundFile container, WordBinary binary)
     : m_fileName(std::move(fileName)), m_sourcePath(std::move(sourcePath)), m_container(std::move(container)),
       m_binary(std::move(binary))
 {
@@ -195,7 +197,7 @@ std::vector<Span> DocDocument::storySpans(const docx::StoryChoice& story) const
         // Positions 0-5: even header, odd header, even footer, odd footer, first header, first footer.
         return headerFooterSpans(m_binary.fib, m_binary.table, [&](std::size_t position) {
             const bool footer = position == 2 || position == 3 || position == 5;
-            const char* type = position < 2 ? (position == 0 ? "even" : "default")
+            const char* type = position < 2   ? (position == 0 ? "even" : "default")
                                : position < 4 ? (position == 2 ? "even" : "default")
                                               : "first";
             return footer == filter.footer && (filter.type.empty() || filter.type == type);
@@ -276,8 +278,7 @@ const Paragraph* DocDocument::paragraphAt(std::uint32_t fc) const
 }
 
 // Each paragraph's stretch on its own, so that a run's paragraph style is one.
-void DocDocument::changeBytes(const Piece& piece, Span fcs, std::optional<int> findHalfPoints,
-                              const RunChange& change)
+void DocDocument::changeBytes(const Piece& piece, Span fcs, std::optional<int> findHalfPoints, const RunChange& change)
 {
     for (std::uint32_t at = fcs.begin; at < fcs.end;) {
         const Paragraph* paragraph = paragraphAt(at);
@@ -299,7 +300,8 @@ int DocDocument::effectiveHalfPoints(const CharacterRun& run, std::uint16_t para
     if (const auto direct = lastWord(run.properties, sprm::CHps)) {
         return *direct;
     }
-    const std::uint16_t characterStyle = lastWord(run.properties, sprm::CIstd).value_or(StyleSheet::defaultCharacterStyle);
+    const std::uint16_t characterStyle =
+        lastWord(run.properties, sprm::CIstd).value_or(StyleSheet::defaultCharacterStyle);
     if (const auto styled = m_binary.styles.characterWord(characterStyle, sprm::CHps)) {
         return *styled;
     }
@@ -309,7 +311,8 @@ int DocDocument::effectiveHalfPoints(const CharacterRun& run, std::uint16_t para
 RunText DocDocument::textOf(const CharacterRun& run, const Piece& piece, std::uint16_t paragraphStyle) const
 {
     const StyleSheet& styles = m_binary.styles;
-    const std::uint16_t characterStyle = lastWord(run.properties, sprm::CIstd).value_or(StyleSheet::defaultCharacterStyle);
+    const std::uint16_t characterStyle =
+        lastWord(run.properties, sprm::CIstd).value_or(StyleSheet::defaultCharacterStyle);
     const auto property = [&](std::uint16_t opcode) {
         if (const auto direct = lastWord(run.properties, opcode)) {
             return direct;
@@ -388,8 +391,8 @@ docx::Result<cfb::Bytes> DocDocument::result()
     if (const docx::Status checked = checkWordBinary(m_binary, m_sourceText, *changed); !checked) {
         return Failed::failure(checked);
     }
-    auto file = m_container.withStreams(
-        {{"WordDocument", changed->wordDocument}, {changed->tableName, changed->table}});
+    auto file =
+        m_container.withStreams({{"WordDocument", changed->wordDocument}, {changed->tableName, changed->table}});
     if (!file) {
         return Failed::failure(file);
     }
@@ -406,8 +409,8 @@ docx::Status DocDocument::saveAs(const std::string& path)
     if (!bytes) {
         return docx::Status::failure("\"" + name + "\" cannot be saved: " + bytes.description() + ".");
     }
-    return docx::replaceFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), m_sourcePath);
+    return docx::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                             m_sourcePath);
 }
 
 } // namespace doc

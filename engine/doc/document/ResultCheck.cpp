@@ -9,14 +9,15 @@ bool samePieces(const PieceTable& a, const PieceTable& b)
     const auto& x = a.pieces();
     const auto& y = b.pieces();
     return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const Piece& p, const Piece& q) {
-               return p.cpBegin == q.cpBegin && p.cpEnd == q.cpEnd && p.fc == q.fc &&
-                      p.compressed == q.compressed && p.prm == q.prm;
+               return p.cpBegin == q.cpBegin && p.cpEnd == q.cpEnd && p.fc == q.fc && p.compressed == q.compressed &&
+                      p.prm == q.prm;
            });
 }
 
 bool sameParagraphs(const std::vector<Paragraph>& a, const std::vector<Paragraph>& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Paragraph& p, const Paragraph& q) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Paragraph& p, const Paragraph& q) {
                return p.fcBegin == q.fcBegin && p.fcEnd == q.fcEnd && p.istd == q.istd;
            });
 }
@@ -41,8 +42,8 @@ docx::Status checkWordBinary(const WordBinary& source, const std::u16string& sou
     // Every character of the source still lies in the runs' reach where it did.
     const auto& before = source.runs.runs();
     const auto& after = result.runs.runs();
-    if (!before.empty() && (after.empty() || after.front().fcBegin > before.front().fcBegin ||
-                            after.back().fcEnd < before.back().fcEnd)) {
+    if (!before.empty() &&
+        (after.empty() || after.front().fcBegin > before.front().fcBegin || after.back().fcEnd < before.back().fcEnd)) {
         return docx::Status::failure("its character properties would not cover its text");
     }
     if (result.fonts.size() < source.fonts.size()) {

@@ -18,7 +18,9 @@ WordBinaryKind sniffWordBinary(std::string_view fileBytes)
         return WordBinaryKind::Older;
     }
     for (const std::string& path : file->entryPaths()) {
-        if (path == "_signatures" || path == "_xmlsignatures" || path == "\x05" "DigitalSignature") {
+        if (path == "_signatures" || path == "_xmlsignatures" ||
+            path == "\x05"
+                    "DigitalSignature") {
             return WordBinaryKind::Signed;
         }
     }

@@ -6,8 +6,8 @@ namespace {
 
 std::uint32_t storyLength(const Fib& fib, StoryKind kind)
 {
-    static constexpr FibLong lengths[] = {FibLong::CcpText, FibLong::CcpFtn,  FibLong::CcpHdd,  FibLong::CcpMcr,
-                                          FibLong::CcpAtn,  FibLong::CcpEdn,  FibLong::CcpTxbx, FibLong::CcpHdrTxbx};
+    static constexpr FibLong lengths[] = {FibLong::CcpText, FibLong::CcpFtn, FibLong::CcpHdd,  FibLong::CcpMcr,
+                                          FibLong::CcpAtn,  FibLong::CcpEdn, FibLong::CcpTxbx, FibLong::CcpHdrTxbx};
     return static_cast<std::uint32_t>(std::max(0, fib.longValue(lengths[std::size_t(kind)])));
 }
 
@@ -74,9 +74,9 @@ docx::Result<WordBinary> WordBinary::read(Bytes wordDocument, Bytes table, std::
     if (!fonts) {
         return Failed::failure(fonts);
     }
-    return WordBinary{std::move(wordDocument), std::move(table), std::move(tableName), std::move(*fib),
-                      std::move(*pieces),       std::move(*runs),  std::move(*paragraphs), std::move(*styles),
-                      std::move(*fonts)};
+    return WordBinary{std::move(wordDocument), std::move(table),   std::move(tableName),
+                      std::move(*fib),         std::move(*pieces), std::move(*runs),
+                      std::move(*paragraphs),  std::move(*styles), std::move(*fonts)};
 }
 
 } // namespace doc
