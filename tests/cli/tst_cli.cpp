@@ -3,16 +3,17 @@
 #include "job/JobSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using testsupport::DocxFixture;
 using testsupport::RunFormat;
@@ -91,6 +92,8 @@ private slots:
     void fromSettings();
     void documentOpenElsewhereStopsUnlessYes();
     void sameNameFromTwoFoldersKeepsTheFirstResult();
+    void documentListedTwiceIsChangedOnce_data();
+    void documentListedTwiceIsChangedOnce();
     void scripting_data();
     void scripting();
     void jsonLinesParseBack();
@@ -501,6 +504,49 @@ void TestCli::sameNameFromTwoFoldersKeepsTheFirstResult()
     QCOMPARE(formats.value("alpha").halfPoints, 18);
 }
 
+void TestCli::documentListedTwiceIsChangedOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("later");  // the entry reported as skipped
+    QTest::addColumn<QString>("result"); // where a.docx's result is
+
+    const QStringList inPlace = {"--in-place"};
+    QTest::newRow("a file and its folder") << (inPlace + QStringList{"a.docx", "."}) << "./a.docx"
+                                           << "a.docx";
+    QTest::newRow("a link beside its target") << (inPlace + QStringList{"a.docx", "link.docx"}) << "link.docx"
+                                              << "a.docx";
+    // A file with two hard links is never replaced in place.
+    QTest::newRow("a hard link, two at a time")
+        << QStringList{"--out", "out", "--jobs", "2", "a.docx", "hard.docx"} << "hard.docx"
+        << "out/a.docx";
+}
+
+// One pass of "12 to 14, then 11 to 12" leaves alpha (11 pt) at 12; a second pass over
+// the result would take it on to 14.
+void TestCli::documentListedTwiceIsChangedOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, later);
+    QFETCH(QString, result);
+    const QString source = writeDocument("a.docx");
+    if (arguments.contains("hard.docx")) {
+        QVERIFY(::link(QFile::encodeName(source), QFile::encodeName(path("hard.docx"))) == 0);
+    } else {
+        QVERIFY(QFile::link(source, path("link.docx")));
+    }
+
+    const CliRun run =
+        this->run(QStringList{"--ext", "docx", "--parts", "body", "--rule", "12:14", "--rule", "11:12"} + arguments);
+    QCOMPARE(run.status, 1);
+    const Formats formats = testsupport::runFormats(path(result), "word/document.xml");
+    QCOMPARE(formats.value("alpha").halfPoints, 24);
+    QCOMPARE(formats.value("beta").halfPoints, 28);
+    QVERIFY2(run.err.contains(later + ": skipped: the same document as a.docx, listed before it; a run changes "
+                                      "each document once"),
+             qPrintable(run.err.join(u'\n')));
+    QVERIFY(!QFile::exists(path("out/hard.docx")));
+}
+
 // What scripts lean on: quiet runs, lists of paths from a file or standard input.
 void TestCli::scripting_data()
 {
@@ -522,8 +568,9 @@ void TestCli::scripting_data()
         << (QStringList{"-q", "--list", "--files-from", "-"}) << QByteArray("good.docx\r\n\nbad.docx\n") << 0
         << QStringList{"good.docx", "bad.docx"} << QStringList();
     QTest::newRow("paths ended by NUL, with a line break in a name")
-        << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"}) << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0')
-        << 0 << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
+        << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"})
+        << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0') << 0
+        << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
     QTest::newRow("a list file that cannot be read")
         << (change + QStringList{"--files-from", "nowhere.txt"}) << QByteArray() << 2 << QStringList()
         << QStringList{"--files-from nowhere.txt: cannot be read", "Run with --help for more information."};
@@ -588,8 +635,8 @@ void TestCli::halfPointsAndLocale_data()
 
     QTest::newRow("a rule from 10.5 finds 10.5 pt text only")
         << QStringList{"--rule", "10.5:13"} << "C.UTF-8" << QList<int>{20, 26, 22};
-    QTest::newRow("a rule to 12.5 gives 12.5 pt") << QStringList{"--rule", "11:12.5"} << "C.UTF-8"
-                                                  << QList<int>{20, 21, 25};
+    QTest::newRow("a rule to 12.5 gives 12.5 pt")
+        << QStringList{"--rule", "11:12.5"} << "C.UTF-8" << QList<int>{20, 21, 25};
     QTest::newRow("--size 10.5 under a decimal-comma locale")
         << QStringList{"--size", "10.5"} << "de_DE.UTF-8" << QList<int>{21, 21, 21};
 }
@@ -604,8 +651,8 @@ void TestCli::halfPointsAndLocale()
                    testsupport::paragraph("eleven", kTimes, 22);
     writeDocument("sizes.docx", fixture);
 
-    const CliRun result =
-        run(options + QStringList{"--parts", "body", "--out", "out", "sizes.docx"}, {}, {{"LC_ALL", locale}, {"LANG", locale}});
+    const CliRun result = run(options + QStringList{"--parts", "body", "--out", "out", "sizes.docx"}, {},
+                              {{"LC_ALL", locale}, {"LANG", locale}});
     QVERIFY2(result.status == 0, qPrintable(result.err.join(u'\n')));
     const Formats formats = testsupport::runFormats(path("out/sizes.docx"), "word/document.xml");
     QCOMPARE((QList<int>{formats.value("ten").halfPoints, formats.value("tenandahalf").halfPoints,
@@ -639,9 +686,10 @@ void TestCli::interruptedRunReportsWhatItDid()
     QVERIFY(written.size() < sources.size());
     for (const QString& name : written) {
         QVERIFY2(!name.startsWith('.'), qPrintable(name)); // no temporary file of ours
-        QCOMPARE(err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
-                     .size(),
-                 1);
+        QCOMPARE(
+            err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
+                .size(),
+            1);
     }
 }
 
