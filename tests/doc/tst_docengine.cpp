@@ -170,6 +170,9 @@ private:
     QTemporaryDir m_dir;
     QString m_office;
     int m_conversions = 0;
+    // What LibreOffice read, by file: each result is written once, under its own name.
+    QMap<QString, QMap<QString, RunFormat>> m_formats;
+    QMap<QString, QString> m_texts;
 };
 
 void TestDocEngine::initTestCase()
@@ -210,6 +213,9 @@ void TestDocEngine::convert(const QStringList& files, const QString& format, con
 
 QMap<QString, RunFormat> TestDocEngine::formats(const QString& doc)
 {
+    if (const auto known = m_formats.constFind(doc); known != m_formats.constEnd()) {
+        return *known;
+    }
     const QString folder = m_dir.filePath(QString("read%1").arg(++m_conversions));
     QDir(m_dir.path()).mkpath(folder);
     convert({doc}, "docx", folder);
@@ -222,15 +228,21 @@ QMap<QString, RunFormat> TestDocEngine::formats(const QString& doc)
     for (RunFormat& format : all) {
         format.font = format.font.section(';', 0, 0);
     }
+    m_formats.insert(doc, all);
     return all;
 }
 
 QString TestDocEngine::text(const QString& doc)
 {
+    if (const auto known = m_texts.constFind(doc); known != m_texts.constEnd()) {
+        return *known;
+    }
     const QString folder = m_dir.filePath(QString("text%1").arg(++m_conversions));
     QDir(m_dir.path()).mkpath(folder);
     convert({doc}, "txt:Text (encoded):UTF8", folder);
-    return QString::fromUtf8(readAll(folder + "/" + QFileInfo(doc).completeBaseName() + ".txt"));
+    const QString text = QString::fromUtf8(readAll(folder + "/" + QFileInfo(doc).completeBaseName() + ".txt"));
+    m_texts.insert(doc, text);
+    return text;
 }
 
 // Through the Word operations as the pass drives them: the whole body, then the

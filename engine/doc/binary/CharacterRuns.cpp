@@ -125,7 +125,7 @@ docx::Result<CharacterRuns> CharacterRuns::read(const Fib& fib, const Bytes& tab
 
 void CharacterRuns::splitAt(std::uint32_t fc)
 {
-    const auto run = std::ranges::find_if(m_runs, [fc](const CharacterRun& r) { return r.fcEnd > fc; });
+    const auto run = std::ranges::partition_point(m_runs, [fc](const CharacterRun& r) { return r.fcEnd <= fc; });
     if (run == m_runs.end() || run->fcBegin >= fc) {
         return;
     }
@@ -142,7 +142,8 @@ std::vector<std::size_t> CharacterRuns::cover(Span fcs)
     std::vector<std::size_t> covering;
     std::uint32_t at = fcs.begin;
     std::size_t index = static_cast<std::size_t>(
-        std::ranges::find_if(m_runs, [&](const CharacterRun& r) { return r.fcEnd > fcs.begin; }) - m_runs.begin());
+        std::ranges::partition_point(m_runs, [&](const CharacterRun& r) { return r.fcEnd <= fcs.begin; }) -
+        m_runs.begin());
     while (at < fcs.end) {
         if (index == m_runs.size() || m_runs[index].fcBegin > at) {
             const std::uint32_t gapEnd = index == m_runs.size() ? fcs.end : std::min(fcs.end, m_runs[index].fcBegin);
