@@ -2,6 +2,9 @@
 
 macro(marrowby_common_flags)
     add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+    # Debian's hardening: relocations read-only and bound at start (the compiler already
+    # makes position-independent executables).
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
     if(MARROWBY_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined)

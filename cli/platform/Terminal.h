@@ -9,4 +9,7 @@ namespace cli::platform {
 // True when `stream` goes to a terminal a person watches (where a progress bar helps).
 bool isTerminal(std::FILE* stream);
 
+// The width in columns of the terminal `stream` goes to, or 0 when it is unknown.
+int terminalColumns(std::FILE* stream);
+
 } // namespace cli::platform

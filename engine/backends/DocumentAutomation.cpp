@@ -99,8 +99,11 @@ private:
         if (native && &backEnd == m_currentBackEnd) {
             return;
         }
+        // The new instance first: when it cannot start, the one that answered stays,
+        // and quitting the pass later does not report a second failure.
+        std::unique_ptr<word::Application> next = backEnd.start();
         m_current->quit();
-        m_current = backEnd.start();
+        m_current = std::move(next);
         m_currentBackEnd = &backEnd;
     }
 

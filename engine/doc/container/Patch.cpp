@@ -211,6 +211,7 @@ void Patcher::writeDifat()
         le::put32(m_out.data() + header().offsetOf(m_tables.difatSectors[slot / perDifat]) + 4 * (slot % perDifat),
                   m_tables.fatSectors[i]);
     }
+    header().fatSectorCount = static_cast<std::uint32_t>(m_tables.fatSectors.size());
     const SectorIds& difat = m_tables.difatSectors;
     if (difat.size() > m_difatSectorsBefore) {
         if (m_difatSectorsBefore == 0) {
@@ -220,9 +221,8 @@ void Patcher::writeDifat()
             const std::uint32_t next = i + 1 < difat.size() ? difat[i + 1] : sector::endOfChain;
             le::put32(m_out.data() + header().offsetOf(difat[i]) + 4 * perDifat, next);
         }
+        header().difatSectorCount = static_cast<std::uint32_t>(difat.size());
     }
-    header().fatSectorCount = static_cast<std::uint32_t>(m_tables.fatSectors.size());
-    header().difatSectorCount = static_cast<std::uint32_t>(difat.size());
 }
 
 void Patcher::writeEntry(std::uint32_t index)
