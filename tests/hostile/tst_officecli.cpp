@@ -83,7 +83,9 @@ private:
     std::unique_ptr<QProcess> startCli(const QStringList& arguments, const QString& temporary);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_sources; // .doc files made by the office from a small RTF
+    // .doc files made by the office from a small RTF; every run sends them to the office
+    // (the native Word 97-2003 engine would take them otherwise).
+    QStringList m_sources;
 };
 
 void TestOfficeCli::initTestCase()
@@ -141,7 +143,7 @@ void TestOfficeCli::readOnlySourceAndFolder_changedByANormalUser()
     // The other user must reach the folders, and write only where results and profiles go.
     QVERIFY(setMode(m_dir->path(), 0755) && setMode(folder, 0755) && setMode(folder + "/out", 0777) &&
             setMode(folder + "/tmp", 01777) && setMode(folder + "/home", 01777));
-    const QStringList job{"--size", "14", "--out", folder + "/out", folder + "/sources"};
+    const QStringList job{"--engine", "office", "--size", "14", "--out", folder + "/out", folder + "/sources"};
 
     const CliRun run =
         runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/home'" +
@@ -170,7 +172,8 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
     const QStringList sourcesBefore = filesIn(m_dir->filePath("docs"));
 
     const auto cli =
-        startCli(QStringList{"--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources, folder + "/tmp");
+        startCli(QStringList{"--engine", "office", "--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources,
+                 folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while (filesIn(folder + "/out").filter(QRegularExpression("^doc")).isEmpty() && waited.elapsed() < 120000) {
@@ -208,9 +211,10 @@ void TestOfficeCli::officeEndedMidBatch_onlyTheDocumentItHeldFails()
     const QString folder = m_dir->filePath(QStringLiteral("office-%1").arg(signal));
     QVERIFY(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp"));
 
-    const auto cli = startCli(
-        QStringList{"--jobs", "1", "--office-timeout", "3", "--size", "14", "--out", folder + "/out"} + m_sources,
-        folder + "/tmp");
+    const auto cli = startCli(QStringList{"--engine", "office", "--jobs", "1", "--office-timeout", "3", "--size", "14",
+                                          "--out", folder + "/out"} +
+                                  m_sources,
+                              folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while ((filesIn(folder + "/out").size() < 2 || !officeHoldsADocument(folder + "/tmp")) &&
@@ -251,7 +255,7 @@ void TestOfficeCli::officeCannotStart_oneLinePerFailure()
     const QString out = m_dir->filePath("cannot-start");
     QVERIFY(QDir().mkpath(out));
 
-    const CliRun run = runCli({"--size", "14", "--out", out, m_sources[0]}, shellPrefix);
+    const CliRun run = runCli({"--engine", "office", "--size", "14", "--out", out, m_sources[0]}, shellPrefix);
 
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(": step ");

@@ -238,6 +238,9 @@ private:
     QString m_office;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<backends::DocumentAutomation> m_automation;
+    // Every document to the office, .doc included (the native Word 97-2003 engine would
+    // take those otherwise).
+    std::unique_ptr<backends::DocumentAutomation> m_throughOffice;
     QList<std::pair<QString, QString>> m_changedCorpus;  // source, result
     QList<std::pair<QString, QStringList>> m_keptChecks; // result, patterns of its flat XML
 };
@@ -255,6 +258,7 @@ void TestOfficeEngine::initTestCase()
     QVERIFY(QDir(m_dir->path()).mkdir("tmp"));
     qputenv("TMPDIR", m_dir->filePath("tmp").toLocal8Bit());
     m_automation = std::make_unique<backends::DocumentAutomation>();
+    m_throughOffice = std::make_unique<backends::DocumentAutomation>(backends::EngineChoice::Office);
 }
 
 void TestOfficeEngine::cleanupTestCase()
@@ -263,6 +267,7 @@ void TestOfficeEngine::cleanupTestCase()
         return;
     }
     m_automation.reset();
+    m_throughOffice.reset();
     QCOMPARE(QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(ourOfficePipes(), QStringList());
 }
@@ -311,14 +316,14 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     const QString out = m_dir->filePath("fixed-" + format);
     QVERIFY(QDir().mkpath(out));
 
-    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const Processed result = processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
     QCOMPARE(hashOf(source), before);
     // The office lives for the run and ends with it; the next run starts another.
     QVERIFY(!ourOfficePipes().isEmpty());
-    m_automation->endRun();
+    m_throughOffice->endRun();
     QCOMPARE(ourOfficePipes(), QStringList());
     const QString target = out + "/sample." + format;
     // Written in the source's own format, with no temporary file left beside it.
@@ -650,7 +655,7 @@ void TestOfficeEngine::privateSource_givesPrivateResult_andNothingBesideIt()
     QVERIFY(QFile::setPermissions(folder + "/mine.doc", QFile::ReadOwner | QFile::WriteOwner));
 
     const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/mine.doc");
+        processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/mine.doc");
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
@@ -694,7 +699,7 @@ Processed TestOfficeEngine::processKeeping(const QString& source, const QString&
     if (inPlace) {
         settings.saveMode = core::SaveMode::BesideOriginal;
     }
-    const Processed result = processAlone(*m_automation, settings, copy);
+    const Processed result = processAlone(*m_throughOffice, settings, copy);
     if (result.outcome == job::Fate::Changed) {
         m_keptChecks.append({inPlace ? copy : folder + "/out/" + QFileInfo(copy).fileName(), kept});
     }
@@ -827,7 +832,7 @@ void TestOfficeEngine::readOnlyRecommended_changedWithTheFlagKept()
     QVERIFY(writeFile(folder + "/advised.doc", bytes));
 
     const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/advised.doc");
+        processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/advised.doc");
 
     QCOMPARE(result.messages.join('\n'), QString());
     QCOMPARE(result.outcome, job::Fate::Changed);
