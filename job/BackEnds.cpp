@@ -16,6 +16,7 @@ QString backEndName(const QString& source, EngineChoice choice)
 {
     switch (backends::pickBackEndForFile(QFile::encodeName(source).toStdString(), choice).backEnd) {
     case backends::BackEndPick::BackEnd::Native:
+    case backends::BackEndPick::BackEnd::NativeWordBinary:
         return QStringLiteral("native");
     case backends::BackEndPick::BackEnd::Office:
         return QStringLiteral("office");

@@ -1,8 +1,7 @@
 #include "ScriptedDialogs.h"
-#include "job/DocumentJob.h"
-#include "job/RunTargets.h"
 #include "engine/backends/BackEndPicker.h"
 #include "engine/backends/DocumentAutomation.h"
+#include "job/DocumentJob.h"
 #include "job/RunTargets.h"
 
 #include <QFile>
@@ -91,8 +90,8 @@ void TestBackEndPicker::pick_data()
 
     QTest::newRow("Office Open XML") << docx << Auto << native << false << "";
     // Shorter than a zip entry's header: the native engine's open says what is wrong.
-    QTest::newRow("a zip signature and little else") << QByteArray("PK\x03\x04 broken") << Auto << native << false
-                                                     << "";
+    QTest::newRow("a zip signature and little else")
+        << QByteArray("PK\x03\x04 broken") << Auto << native << false << "";
     QTest::newRow("Word 97-2003") << doc << Auto << office << false << "";
     QTest::newRow("RTF") << rtf << Auto << office << false << "";
     QTest::newRow("OpenDocument text") << openDocumentPackage("application/vnd.oasis.opendocument.text") << Auto
@@ -113,8 +112,21 @@ void TestBackEndPicker::pick_data()
            "document";
     QTest::newRow("other compound file") << compoundFileWith("Workbook") << Auto << refused << false
                                          << "it is an OLE compound file that holds no Word document";
-    QTest::newRow("other XML") << QByteArray("<html><body/></html>") << Auto << refused << false
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><catalog/>") << Auto << refused << false
                                << "it is an XML file, but neither Word 2003 XML nor OpenDocument";
+    const QString html = "it is an HTML page, not a word-processing document";
+    QTest::newRow("HTML") << QByteArray("<html><body/></html>") << Auto << refused << false << html;
+    QTest::newRow("HTML with a doctype, after a comment")
+        << QByteArray("\xEF\xBB\xBF\r\n<!-- saved --><!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>") << Auto
+        << refused << false << html;
+    QTest::newRow("RTF after a byte-order mark") << "\xEF\xBB\xBF" + rtf << Auto << office << false << "";
+    QTest::newRow("RTF after blank lines") << "\r\n\r\n" + rtf << Auto << office << false << "";
+    // Text with function groups, each closed by its own code (0xC3 bold on, 0xC4 off).
+    QTest::newRow("WordPerfect 4.2") << QByteArray("Dear \xC3\x0C\xC3sir\xC4\x0C\xC4,\r\n") << Auto << refused << false
+                                     << "it is a WordPerfect 4.2 document, which LibreOffice reads but cannot write";
+    QTest::newRow("UTF-8 text") << QByteArray("D\xC3\xA9j\xC3\xA0 vu\n") << Auto << refused << false
+                                << "it is not a word-processing document (neither Office Open XML, Word, RTF, "
+                                   "OpenDocument text nor Word 2003 XML)";
     QTest::newRow("WordPerfect") << QByteArray("\xFFWPC\x10\0\0\0", 8) << Auto << refused << false
                                  << "it is a WordPerfect document, which LibreOffice reads but cannot write";
     // Rights management: the document any reader sees is a placeholder for the encrypted one.
@@ -191,8 +203,8 @@ void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
     job::RunTargets targets;
     testsupport::ScriptedDialogs dialogs;
     core::FailureRecorder failures;
-    const job::DocumentOutcome outcome = job::changeDocument(automation, dialogs, failures, settings, source,
-                                                             dir.filePath("out/letter.rtf"), targets);
+    const job::DocumentOutcome outcome =
+        job::changeDocument(automation, dialogs, failures, settings, source, dir.filePath("out/letter.rtf"), targets);
 
     QCOMPARE(outcome.fate, job::Fate::Failed);
     QStringList descriptions;
