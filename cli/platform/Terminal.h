@@ -9,4 +9,8 @@ namespace cli::platform {
 // True when `stream` goes to a terminal a person watches (where a progress bar helps).
 bool isTerminal(std::FILE* stream);
 
+// Has a console show the program's text (in its narrow encoding) as it is; call once,
+// before the first line is written.
+void prepareTerminal();
+
 } // namespace cli::platform

@@ -9,4 +9,7 @@ bool isTerminal(std::FILE* stream)
     return ::isatty(::fileno(stream)) == 1;
 }
 
+// A terminal shows the locale's encoding, the program's own.
+void prepareTerminal() {}
+
 } // namespace cli::platform

@@ -1,6 +1,7 @@
 #include "engine/backends/BackEndPicker.h"
 
 #include "engine/docx/package/FileKind.h"
+#include "engine/shared/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,14 +50,16 @@ BackEndPick protectedDocument()
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                                std::tolower(static_cast<unsigned char>(y)); });
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 bool isRightsManagementName(std::string_view segment)
 {
-    return equalsIgnoringCase(segment, "\x06" "DataSpaces") || equalsIgnoringCase(segment, "DataSpaces") ||
-           equalsIgnoringCase(segment.substr(0, 10), "DRMContent") ||
+    return equalsIgnoringCase(segment, "\x06"
+                                       "DataSpaces") ||
+           equalsIgnoringCase(segment, "DataSpaces") || equalsIgnoringCase(segment.substr(0, 10), "DRMContent") ||
            equalsIgnoringCase(segment.substr(0, 11), "\tDRMContent");
 }
 
@@ -162,7 +165,7 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
 // WordPerfect before 5.0 has no signature in its bytes; its name is all there is to go by.
 bool hasWordPerfectName(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = docx::utf8FromPath(docx::pathFromUtf8(path).extension());
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
     return extension == ".wp" || extension == ".wpd" || extension == ".wp4" || extension == ".wp5" ||
            extension == ".wp6";
@@ -170,7 +173,7 @@ bool hasWordPerfectName(const std::string& path)
 
 BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(docx::pathFromUtf8(path), std::ios::binary);
     if (!file) {
         return {BackEnd::Native, false, {}};
     }

@@ -3,16 +3,19 @@
 #include "job/JobSettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using testsupport::DocxFixture;
 using testsupport::RunFormat;
@@ -522,8 +525,9 @@ void TestCli::scripting_data()
         << (QStringList{"-q", "--list", "--files-from", "-"}) << QByteArray("good.docx\r\n\nbad.docx\n") << 0
         << QStringList{"good.docx", "bad.docx"} << QStringList();
     QTest::newRow("paths ended by NUL, with a line break in a name")
-        << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"}) << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0')
-        << 0 << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
+        << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"})
+        << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0') << 0
+        << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
     QTest::newRow("a list file that cannot be read")
         << (change + QStringList{"--files-from", "nowhere.txt"}) << QByteArray() << 2 << QStringList()
         << QStringList{"--files-from nowhere.txt: cannot be read", "Run with --help for more information."};
@@ -588,8 +592,8 @@ void TestCli::halfPointsAndLocale_data()
 
     QTest::newRow("a rule from 10.5 finds 10.5 pt text only")
         << QStringList{"--rule", "10.5:13"} << "C.UTF-8" << QList<int>{20, 26, 22};
-    QTest::newRow("a rule to 12.5 gives 12.5 pt") << QStringList{"--rule", "11:12.5"} << "C.UTF-8"
-                                                  << QList<int>{20, 21, 25};
+    QTest::newRow("a rule to 12.5 gives 12.5 pt")
+        << QStringList{"--rule", "11:12.5"} << "C.UTF-8" << QList<int>{20, 21, 25};
     QTest::newRow("--size 10.5 under a decimal-comma locale")
         << QStringList{"--size", "10.5"} << "de_DE.UTF-8" << QList<int>{21, 21, 21};
 }
@@ -604,8 +608,8 @@ void TestCli::halfPointsAndLocale()
                    testsupport::paragraph("eleven", kTimes, 22);
     writeDocument("sizes.docx", fixture);
 
-    const CliRun result =
-        run(options + QStringList{"--parts", "body", "--out", "out", "sizes.docx"}, {}, {{"LC_ALL", locale}, {"LANG", locale}});
+    const CliRun result = run(options + QStringList{"--parts", "body", "--out", "out", "sizes.docx"}, {},
+                              {{"LC_ALL", locale}, {"LANG", locale}});
     QVERIFY2(result.status == 0, qPrintable(result.err.join(u'\n')));
     const Formats formats = testsupport::runFormats(path("out/sizes.docx"), "word/document.xml");
     QCOMPARE((QList<int>{formats.value("ten").halfPoints, formats.value("tenandahalf").halfPoints,
@@ -626,11 +630,20 @@ void TestCli::interruptedRunReportsWhatItDid()
     environment.insert("XDG_CONFIG_HOME", m_configHome);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
+#ifdef Q_OS_WIN
+    // A group of its own, so that Ctrl+Break reaches the program and not this test.
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NEW_PROCESS_GROUP; });
+#endif
     process.start(QStringLiteral(MARROWBY_CLI), QStringList{"--jobs", "2", "--size", "9", "--out", "out", "docs"});
     QVERIFY(process.waitForStarted());
     // Interrupt once some documents are done.
     QTRY_VERIFY_WITH_TIMEOUT(QDir(path("out")).entryList(QDir::Files).size() >= 5, 30000);
+#ifdef Q_OS_WIN
+    QVERIFY(::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(process.processId())));
+#else
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+#endif
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 130);
     const QStringList err = linesOf(process.readAllStandardError());
@@ -639,9 +652,10 @@ void TestCli::interruptedRunReportsWhatItDid()
     QVERIFY(written.size() < sources.size());
     for (const QString& name : written) {
         QVERIFY2(!name.startsWith('.'), qPrintable(name)); // no temporary file of ours
-        QCOMPARE(err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
-                     .size(),
-                 1);
+        QCOMPARE(
+            err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
+                .size(),
+            1);
     }
 }
 

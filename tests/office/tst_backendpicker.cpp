@@ -1,8 +1,7 @@
 #include "ScriptedDialogs.h"
-#include "job/DocumentJob.h"
-#include "job/RunTargets.h"
 #include "engine/backends/BackEndPicker.h"
 #include "engine/backends/DocumentAutomation.h"
+#include "job/DocumentJob.h"
 #include "job/RunTargets.h"
 
 #include <QFile>
@@ -91,8 +90,8 @@ void TestBackEndPicker::pick_data()
 
     QTest::newRow("Office Open XML") << docx << Auto << native << false << "";
     // Shorter than a zip entry's header: the native engine's open says what is wrong.
-    QTest::newRow("a zip signature and little else") << QByteArray("PK\x03\x04 broken") << Auto << native << false
-                                                     << "";
+    QTest::newRow("a zip signature and little else")
+        << QByteArray("PK\x03\x04 broken") << Auto << native << false << "";
     QTest::newRow("Word 97-2003") << doc << Auto << office << false << "";
     QTest::newRow("RTF") << rtf << Auto << office << false << "";
     QTest::newRow("OpenDocument text") << openDocumentPackage("application/vnd.oasis.opendocument.text") << Auto
@@ -191,18 +190,22 @@ void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
     job::RunTargets targets;
     testsupport::ScriptedDialogs dialogs;
     core::FailureRecorder failures;
-    const job::DocumentOutcome outcome = job::changeDocument(automation, dialogs, failures, settings, source,
-                                                             dir.filePath("out/letter.rtf"), targets);
+    const job::DocumentOutcome outcome =
+        job::changeDocument(automation, dialogs, failures, settings, source, dir.filePath("out/letter.rtf"), targets);
 
     QCOMPARE(outcome.fate, job::Fate::Failed);
     QStringList descriptions;
     for (const core::StepFailure& failure : outcome.failures) {
         descriptions << failure.description;
     }
-    QVERIFY2(descriptions.join('\n').contains(
-                 "LibreOffice is needed for this document but is not installed: install the Debian package "
-                 "libreoffice-writer-nogui."),
-             qPrintable(descriptions.join('\n')));
+#ifdef Q_OS_WIN
+    // No office back end at all: the one line says what would change the document.
+    const char* expected = "This Windows build changes only Office Open XML documents";
+#else
+    const char* expected = "LibreOffice is needed for this document but is not installed: install the Debian "
+                           "package libreoffice-writer-nogui.";
+#endif
+    QVERIFY2(descriptions.join('\n').contains(expected), qPrintable(descriptions.join('\n')));
     QVERIFY(!QFile::exists(dir.filePath("out/letter.rtf")));
 }
 
