@@ -111,6 +111,8 @@ build_minizip() {
         make -j"$jobs" >/dev/null
         make install >/dev/null
     )
+    # Only the static library is built, which needs zlib linked after it.
+    sed -i 's/^Libs: .*-lminizip$/& -lz/' "$deps/lib/pkgconfig/minizip.pc"
     mark minizip
 }
 
