@@ -2,6 +2,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/FileListView.h"
+#include "app/GrowingCanvas.h"
 #include "app/PickComboBox.h"
 #include "app/PointerRule.h"
 #include "app/ProgressBar.h"
@@ -31,7 +32,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <array>
 #include <cstdlib>
 
@@ -79,14 +83,12 @@ constexpr std::array<const char*, job::startup::kFontSizeCount> kFontSizes = {
     "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "28", "36", "48", "72"};
 
 // The window, its frames, options, check boxes and labels each carry a white background
-// of their own, which a skin may later change control by control. Only the window and
-// the frames fill it: the style shades a frame's inside, and a caption filled in white
-// would stand out on it as a box.
+// of their own (and black text on it), which a skin may later change control by control.
+// Only the window and the frames fill it: the style shades a frame's inside, and a
+// caption filled in white would stand out on it as a box.
 void paintWhite(QWidget* control, bool fill)
 {
-    QPalette colors = control->palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    control->setPalette(colors);
+    setBackgroundAndText(*control, designedColours(), QPalette::Window, QPalette::WindowText);
     control->setBackgroundRole(QPalette::Window); // buttons would otherwise take their face colour
     control->setAutoFillBackground(fill);
 }
@@ -128,6 +130,7 @@ Form1::Form1(core::Dialogs& dialogs, core::Settings& settings, word::Automation&
     setupSizeOptions();
     setupSaveOptions();
     setupRunControls();
+    setupGrowth();
     connectHandlers();
     setupPointerRule();
 }
@@ -137,30 +140,94 @@ void Form1::setupWindow()
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     paintWhite(this, true);
-    setFixedSize(m_twips.toPixels(15960), m_twips.toPixels(6285));
+    // The controls stand on a canvas of the designed size, which scrolls in a smaller
+    // window (a large scale on a small screen) and shares out the room of a larger one.
+    m_canvas = new GrowingCanvas(QSize(m_twips.toPixels(15960), m_twips.toPixels(6285)));
+    m_canvas->setObjectName(QStringLiteral("Canvas"));
+    auto* scrolled = new QScrollArea(this);
+    scrolled->setObjectName(QStringLiteral("Scrolled"));
+    scrolled->setFrameShape(QFrame::NoFrame);
+    scrolled->setWidgetResizable(true);
+    scrolled->setWidget(m_canvas);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrolled);
+    fitToScreen(*screen());
+}
+
+void Form1::fitToScreen(const QScreen& screen)
+{
+    const QSize room = screen.availableGeometry().size();
+    QSize size = m_canvas->designedSize();
+    // A side that scrolls puts a scroll bar across the other one, which keeps its room.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (size.width() > room.width()) {
+        size.rheight() += bar;
+    }
+    if (size.height() > room.height()) {
+        size.rwidth() += bar;
+    }
+    resize(size.boundedTo(room));
+}
+
+QSize Form1::designedSize() const
+{
+    return m_canvas->designedSize();
+}
+
+void Form1::setupGrowth()
+{
+    // The file list takes the room; the controls under it share its width, the right
+    // column keeps its width beside it, and the conditions list takes the height there.
+    const Growth below{0, 1, 0, 1};
+    const Growth leftHalfBelow{0, 1, 0.5, 1};
+    const Growth rightHalfBelow{0.5, 1, 1, 1};
+    const Growth wideBelow{0, 1, 1, 1};
+    const Growth rightColumnBelow{1, 1, 1, 1};
+    m_canvas->follow(m_fileList, {0, 0, 1, 1});
+    for (QWidget* control : std::initializer_list<QWidget*>{m_addFilesButton, m_clearListButton, m_whatFrame}) {
+        m_canvas->follow(control, leftHalfBelow);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{m_addFolderButton, m_samplesButton, m_whereFrame}) {
+        m_canvas->follow(control, rightHalfBelow);
+    }
+    m_canvas->follow(m_fontFrame, wideBelow);
+    m_canvas->follow(m_fontNameBox, {0, 0, 1, 0});
+    m_canvas->follow(m_colorSwatch, {0, 0, 1, 0});
+    m_canvas->follow(m_colorButton, {1, 0, 1, 0});
+    m_canvas->follow(m_sizeFrame, {1, 0, 1, 1});
+    m_canvas->follow(m_conditionList, {0, 0, 0, 1});
+    for (QWidget* control : std::initializer_list<QWidget*>{m_addConditionButton, m_deleteConditionButton,
+                                                            m_clearConditionsButton, m_sampleConditionsButton}) {
+        m_canvas->follow(control, below);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{m_saveFrame, m_startButton, m_progressBar}) {
+        m_canvas->follow(control, rightColumnBelow);
+    }
 }
 
 void Form1::setupFileList()
 {
-    m_fileList = new FileListView(this);
+    m_fileList = new FileListView(m_canvas);
     m_fileList->setObjectName(QStringLiteral("ListView1"));
     m_fileList->setGeometry(m_twips.rect(120, 120, 7800, 2295));
     m_fileList->setToolTip(kFileListHint);
     m_fileList->setDialogs(m_dialogs);
     m_fileList->setBusyTest([this] { return isBusy(); });
     m_addFilesButton =
-        addButton(this, "PushButton3", QStringLiteral("Add Word File(s)"), m_twips.rect(120, 2500, 3840, 405));
-    m_addFolderButton = addButton(this, "PushButton6", QStringLiteral("Add All Word File(s) In Folder"),
+        addButton(m_canvas, "PushButton3", QStringLiteral("Add Word File(s)"), m_twips.rect(120, 2500, 3840, 405));
+    m_addFolderButton = addButton(m_canvas, "PushButton6", QStringLiteral("Add All Word File(s) In Folder"),
                                   m_twips.rect(4080, 2500, 3840, 405));
     m_clearListButton =
-        addButton(this, "PushButton5", QStringLiteral("Clear List"), m_twips.rect(120, 3010, 3840, 405));
-    m_samplesButton = addButton(this, "PushButton1", QStringLiteral("Load Sample/Example Files"),
+        addButton(m_canvas, "PushButton5", QStringLiteral("Clear List"), m_twips.rect(120, 3010, 3840, 405));
+    m_samplesButton = addButton(m_canvas, "PushButton1", QStringLiteral("Load Sample/Example Files"),
                                 m_twips.rect(4080, 3010, 3840, 405));
 }
 
 void Form1::setupChangeOptions()
 {
-    m_whatFrame = addFrame(this, "Frame3", QStringLiteral("Change What Options"), m_twips.rect(120, 3450, 3840, 1380));
+    m_whatFrame =
+        addFrame(m_canvas, "Frame3", QStringLiteral("Change What Options"), m_twips.rect(120, 3450, 3840, 1380));
     m_fontNameCheck =
         addCheck(m_whatFrame, "Check4", QStringLiteral("Change Font Style"), m_twips.rect(240, 300, 3400, 255));
     m_fontSizeCheck =
@@ -169,7 +236,7 @@ void Form1::setupChangeOptions()
         addCheck(m_whatFrame, "Check6", QStringLiteral("Change Font Color"), m_twips.rect(240, 1000, 3400, 255));
 
     m_whereFrame =
-        addFrame(this, "Frame2", QStringLiteral("Change Where Options"), m_twips.rect(4080, 3450, 3840, 1380));
+        addFrame(m_canvas, "Frame2", QStringLiteral("Change Where Options"), m_twips.rect(4080, 3450, 3840, 1380));
     m_bodyCheck =
         addCheck(m_whereFrame, "Check1", QStringLiteral("Change Body Of Document"), m_twips.rect(240, 300, 3400, 255));
     m_headerCheck = addCheck(m_whereFrame, "Check2", QStringLiteral("Change Header Of Document"),
@@ -180,7 +247,7 @@ void Form1::setupChangeOptions()
 
 void Form1::setupFontOptions()
 {
-    m_fontFrame = addFrame(this, "Frame1", QStringLiteral("Font Options"), m_twips.rect(120, 4860, 7800, 1305));
+    m_fontFrame = addFrame(m_canvas, "Frame1", QStringLiteral("Font Options"), m_twips.rect(120, 4860, 7800, 1305));
     m_fontNameLabel = new QLabel(QStringLiteral("Font Style:"), m_fontFrame);
     m_fontNameLabel->setObjectName(QStringLiteral("Label1"));
     m_fontNameLabel->setGeometry(m_twips.rect(240, 345, 870, 225));
@@ -203,7 +270,7 @@ void Form1::setupFontOptions()
 
 void Form1::setupSizeOptions()
 {
-    m_sizeFrame = addFrame(this, "Frame4", QStringLiteral("Font Size Options"), m_twips.rect(8040, 60, 7800, 3225));
+    m_sizeFrame = addFrame(m_canvas, "Frame4", QStringLiteral("Font Size Options"), m_twips.rect(8040, 60, 7800, 3225));
     m_fixedSizeOption =
         addOption(m_sizeFrame, "Option1", QStringLiteral("Fixed Font Size:"), m_twips.rect(240, 300, 1815, 255));
     m_fontSizeBox = new PickComboBox(m_sizeFrame);
@@ -233,7 +300,7 @@ void Form1::setupSizeOptions()
 
 void Form1::setupSaveOptions()
 {
-    m_saveFrame = addFrame(this, "Frame6", QStringLiteral("Save Option"), m_twips.rect(8040, 3330, 7800, 1815));
+    m_saveFrame = addFrame(m_canvas, "Frame6", QStringLiteral("Save Option"), m_twips.rect(8040, 3330, 7800, 1815));
     m_toFolderOption = addOption(m_saveFrame, "Option3", QStringLiteral("Save results to this folder:"),
                                  m_twips.rect(240, 300, 2655, 285));
     m_outputFolderFrame = addFrame(m_saveFrame, "Frame5", QString(), m_twips.rect(240, 540, 7320, 810));
@@ -251,8 +318,8 @@ void Form1::setupSaveOptions()
 void Form1::setupRunControls()
 {
     m_startButton =
-        addButton(this, "PushButton7", QStringLiteral("Start Changing"), m_twips.rect(8040, 5250, 7800, 405));
-    m_progressBar = new ProgressBar(this);
+        addButton(m_canvas, "PushButton7", QStringLiteral("Start Changing"), m_twips.rect(8040, 5250, 7800, 405));
+    m_progressBar = new ProgressBar(m_canvas);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setGeometry(m_twips.rect(8040, 5760, 7800, 405));
     m_progressBar->setRange(0, 100);
@@ -504,7 +571,7 @@ void Form1::setupPointerRule()
     m_pointerRule->showHandOver({m_samplesButton, m_colorButton, m_addFilesButton, m_addConditionButton,
                                  m_clearListButton, m_addFolderButton, m_startButton, m_deleteConditionButton,
                                  m_clearConditionsButton, m_sampleConditionsButton, m_outputFolderButton});
-    m_pointerRule->showDefaultOver({this, m_fontFrame, m_whereFrame, m_whatFrame, m_sizeFrame, m_outputFolderFrame,
+    m_pointerRule->showDefaultOver({m_canvas, m_fontFrame, m_whereFrame, m_whatFrame, m_sizeFrame, m_outputFolderFrame,
                                     m_saveFrame, m_bodyCheck, m_toFolderOption, m_besideOriginalOption, m_colorSwatch,
                                     m_fileList->viewport(), m_conditionList->viewport()});
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScreen;
 class QTreeWidget;
 
 namespace core {
@@ -30,6 +31,7 @@ class Automation;
 namespace app {
 
 class ColorSwatch;
+class GrowingCanvas;
 class FileListView;
 class PickComboBox;
 class PointerRule;
@@ -71,6 +73,11 @@ public:
     void Form_Load();
     // Closing the window ends the process at once, even during a run.
     void Form_Unload();
+
+    // The designed size, as large as the screen's room allows; the window may be made
+    // smaller (its controls then scroll) or larger (the file list takes the room).
+    void fitToScreen(const QScreen& screen);
+    QSize designedSize() const;
 
     // The job settings as the controls say now, conditions included, for one document.
     core::JobSettings currentJobSettings() const;
@@ -144,6 +151,7 @@ private:
     void setupRunControls();
     void connectHandlers();
     void setupPointerRule();
+    void setupGrowth();
 
     QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect place);
     QCheckBox* addCheck(QWidget* parent, const char* name, const QString& caption, QRect place);
@@ -151,6 +159,7 @@ private:
     QGroupBox* addFrame(QWidget* parent, const char* name, const QString& caption, QRect place);
     QCheckBox* checkBox(int box) const;
 
+    GrowingCanvas* m_canvas = nullptr;
     // The controls, named as designed (objectName); tests find them by that name.
     FileListView* m_fileList = nullptr;
     QPushButton* m_addFilesButton = nullptr;

@@ -25,9 +25,7 @@ QString besideProgram(const QString& applicationFolder, const QString& relativeP
 
 void paintButtonFace(QWidget* control)
 {
-    QPalette colors = control->palette();
-    colors.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    control->setPalette(colors);
+    setBackgroundAndText(*control, QApplication::palette(), QPalette::Button, QPalette::ButtonText);
 }
 
 bool takesSkinColour(const QWidget* control)
@@ -52,6 +50,26 @@ QPoint hotSpotOf(const QString& path)
 }
 
 } // namespace
+
+void setBackgroundAndText(QWidget& control, const QPalette& from, QPalette::ColorRole background,
+                          QPalette::ColorRole text)
+{
+    QPalette colours = control.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Window, from.color(group, background));
+        colours.setColor(group, QPalette::WindowText, from.color(group, text));
+    }
+    control.setPalette(colours);
+}
+
+QPalette designedColours()
+{
+    QPalette colours;
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    return colours;
+}
 
 QString skinFilePath(const QString& applicationFolder)
 {

@@ -2,6 +2,7 @@
 
 #include "cli/Unattended.h"
 #include "job/BatchRun.h"
+#include "job/FirstListings.h"
 #include "job/RunTargets.h"
 
 #include <QElapsedTimer>
@@ -69,17 +70,22 @@ private:
     std::queue<Completion> m_done;
 };
 
-DocumentResult skipped(const Document& document)
+DocumentResult skipped(const QString& reason)
 {
     DocumentResult result;
     result.outcome.fate = job::Fate::Skipped;
-    result.outcome.notices << document.skipReason;
+    result.outcome.notices << reason;
     return result;
 }
 
 DocumentResult changed(word::Automation& backEnds, const core::JobSettings& settings, const Document& document,
-                       const RunOptions& options, job::RunTargets& targets)
+                       const RunOptions& options, job::FirstListings& listings, job::RunTargets& targets)
 {
+    // Every entry naming one document shares its group, so the first in the list is met first.
+    if (const QString first = listings.earlierListing(document.source); !first.isEmpty()) {
+        return skipped(job::listedBeforeReason(first));
+    }
+    listings.met(document.source, document.shown);
     QElapsedTimer clock;
     clock.start();
     DocumentResult result;
@@ -99,6 +105,7 @@ DocumentResult changed(word::Automation& backEnds, const core::JobSettings& sett
         result.outcome.fate = job::Fate::Failed;
         result.outcome.failures << core::StepFailure{{}, 0, core::describeCurrentException()};
     }
+    listings.met(document.source, document.shown);
     result.milliseconds = clock.elapsed();
     return result;
 }
@@ -110,8 +117,7 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     const int count = static_cast<int>(documents.size());
     DisjointSets sets(count);
     QHash<QString, int> firstUser;
-    auto share = [&](int index, const QString& path) {
-        const QString identity = job::fileIdentity(path);
+    auto share = [&](int index, const QString& identity) {
         if (const auto it = firstUser.constFind(identity); it != firstUser.cend()) {
             sets.join(index, it.value());
         } else {
@@ -120,8 +126,12 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     };
     for (int i = 0; i < count; ++i) {
         if (documents[i].skipReason.isEmpty()) {
-            share(i, documents[i].source);
-            share(i, job::targetPath(settings, documents[i].source));
+            share(i, job::fileIdentity(documents[i].source));
+            share(i, job::fileIdentity(job::targetPath(settings, documents[i].source)));
+            // Hard links name one document by two real paths.
+            if (const auto key = job::platform::fileKey(documents[i].source)) {
+                share(i, QStringLiteral("%1:%2").arg(key->device).arg(key->file));
+            }
         }
     }
     QList<QList<int>> groups;
@@ -143,6 +153,7 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& setting
 {
     const QList<QList<int>> groups = sequentialGroups(documents, settings);
     std::atomic<qsizetype> nextGroup = 0;
+    job::FirstListings listings;
     job::RunTargets targets;
     Completions completions;
     auto work = [&] {
@@ -153,9 +164,9 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& setting
                     break;
                 }
                 const Document& document = documents[index];
-                completions.push(std::pair(index, document.skipReason.isEmpty()
-                                                      ? changed(*backEnds, settings, document, options, targets)
-                                                      : skipped(document)));
+                completions.push(std::pair(index, document.skipReason.isEmpty() ? changed(*backEnds, settings, document,
+                                                                                          options, listings, targets)
+                                                                                : skipped(document.skipReason)));
             }
         }
         backEnds->endRun();

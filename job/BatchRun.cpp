@@ -8,6 +8,7 @@
 #include "engine/WordChecks.h"
 #include "filelist/FileList.h"
 #include "filelist/PathHelpers.h"
+#include "job/FirstListings.h"
 #include "job/OpenDocuments.h"
 #include "job/RunTargets.h"
 
@@ -93,9 +94,10 @@ void BatchRun::RunBatch()
     int last = 0;
     g.step(TakeCount, [&] { last = m_window.fileList().count(); });
     QHash<QString, int> processed;
+    FirstListings listings;
     RunTargets targets;
     for (int index = 1; index <= last; ++index) {
-        processEntry(g, index, processed, targets);
+        processEntry(g, index, processed, listings, targets);
     }
     m_engine.runEnded();
     g.step(NormalPointer, [&] { m_window.showBusyPointer(false); });
@@ -141,17 +143,23 @@ bool BatchRun::stoppedBeforeRun()
                                                 core::Buttons::YesNo, core::Icon::None) != core::Answer::Yes;
 }
 
-void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& processed, RunTargets& targets)
+void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& processed, FirstListings& listings,
+                            RunTargets& targets)
 {
     g.step(BusyBeforeEntry, [&] { m_window.showBusyPointer(true); });
     QString source;
     if (!g.step(ReadEntry, [&] { source = listedEntry(m_window.fileList(), index); })) {
         return;
     }
-    // Entries can move while the run yields, so the same entry may be met again. A path
-    // the user listed twice is still processed twice: it is skipped only once it has been
-    // processed as often as the list now holds it.
+    // Entries can move while the run yields, so the same entry may be met again: it is
+    // passed over silently once it has been met as often as the list now holds it. A
+    // document listed again is met, reported and skipped.
     if (processed.value(source) >= occurrences(m_window.fileList(), source)) {
+        return;
+    }
+    if (const QString first = listings.earlierListing(source); !first.isEmpty()) {
+        ++processed[source];
+        g.step(ReadEntry, [&] { throw core::Failure(source + QStringLiteral(": ") + listedBeforeReason(first)); });
         return;
     }
     g.step(ShowPercent, [&] { m_window.setProgressValue(progressPercent(index, m_window.fileList().count())); });
@@ -171,7 +179,9 @@ void BatchRun::processEntry(core::Guard& g, int index, QHash<QString, int>& proc
         return;
     }
     ++processed[source];
+    listings.met(source, source);
     g.step(ChangeDocument, [&] { m_engine.changeDocument(job, source, target, targets); });
+    listings.met(source, source);
     g.step(BusyAfterDocument, [&] { m_window.showBusyPointer(true); });
 }
 

@@ -17,6 +17,7 @@ class FileList;
 
 namespace job {
 
+class FirstListings;
 class RunTargets;
 
 inline constexpr auto kNoFilesAdded = "No files added.";
@@ -65,7 +66,8 @@ public:
 // entry twice when entries move during a yield, never lets a result replace another
 // source's result of the same run, refuses to run without a save option, and ignores a
 // start while a run is under way (the window yields to its event loop during a run, so
-// the button can be pressed again).
+// the button can be pressed again). A document that an earlier entry already named (the
+// same path, a link to it) is changed once; the later entry is reported and skipped.
 class BatchRun {
 public:
     BatchRun(BatchWindow& window, BatchEngine& engine, core::Dialogs& dialogs);
@@ -76,7 +78,8 @@ public:
 private:
     bool refused(core::Guard& g);
     bool stoppedBeforeRun();
-    void processEntry(core::Guard& g, int index, QHash<QString, int>& processed, RunTargets& targets);
+    void processEntry(core::Guard& g, int index, QHash<QString, int>& processed, FirstListings& listings,
+                      RunTargets& targets);
     void show(const char* text);
 
     BatchWindow& m_window;

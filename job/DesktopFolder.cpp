@@ -3,17 +3,21 @@
 #include "core/Guard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace job {
 
 QString desktopFolder()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    if (folder.isEmpty()) {
         throw core::Failure(QStringLiteral("The desktop folder cannot be determined"));
     }
-    QString folder = QDir::toNativeSeparators(desktop);
+    folder = QDir::toNativeSeparators(folder);
     if (!folder.endsWith(QDir::separator())) {
         folder += QDir::separator();
     }

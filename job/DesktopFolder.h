@@ -4,8 +4,11 @@
 
 namespace job {
 
-// The user's desktop folder in native form with the native separator appended; the
-// default output folder. Throws core::Failure when the desktop cannot be determined.
+// The default output folder, in native form with the native separator appended: the
+// desktop folder the desktop environment names (XDG user dirs on Linux) when it is there
+// as a folder, else the home folder. Many Linux accounts have no desktop folder, and a
+// default that does not exist would fail the first run. Throws core::Failure when
+// neither can be determined.
 QString desktopFolder();
 
 } // namespace job

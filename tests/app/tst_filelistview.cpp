@@ -1,5 +1,5 @@
-#include "FormControls.h"
 #include "../filelist/TreeFixture.h"
+#include "FormControls.h"
 #include "RecordingAutomation.h"
 #include "ScriptedDialogs.h"
 #include "app/FileListView.h"
@@ -304,7 +304,8 @@ struct Window {
     }
     QWidget* control(const QString& name)
     {
-        return name == "ListView1" ? ::control<app::FileListView>(form, "ListView1")->viewport() : form.findChild<QWidget*>(name);
+        return name == "ListView1" ? ::control<app::FileListView>(form, "ListView1")->viewport()
+                                   : form.findChild<QWidget*>(name);
     }
     QStringList entries() const
     {
@@ -326,7 +327,7 @@ void TestFileListView::pointerRule_data()
     // Each row starts with the hand pointer from a move over "Start Changing".
     QTest::newRow("push button") << "PushButton3" << false << Qt::PointingHandCursor;
     QTest::newRow("output folder button") << "PushButton11" << false << Qt::PointingHandCursor;
-    QTest::newRow("window background") << "Form1" << false << Qt::ArrowCursor;
+    QTest::newRow("window background") << "Canvas" << false << Qt::ArrowCursor;
     QTest::newRow("frame") << "Frame4" << false << Qt::ArrowCursor;
     QTest::newRow("colour swatch") << "Picture1" << false << Qt::ArrowCursor;
     QTest::newRow("file list") << "ListView1" << false << Qt::ArrowCursor;

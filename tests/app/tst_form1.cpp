@@ -10,6 +10,7 @@
 #include "core/ErrorReport.h"
 #include "core/Guard.h"
 #include "core/Settings.h"
+#include "job/DesktopFolder.h"
 #include "job/JobSettingsStore.h"
 
 #include <QAbstractItemView>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -105,26 +105,26 @@ void TestForm1::controls_standWhereDesignedWithTheirCaptions_data()
     const auto row = [](const char* name, const char* parent, const char* caption, int l, int t, int w, int h) {
         QTest::newRow(name) << name << parent << caption << QRect(l, t, w, h);
     };
-    row("ListView1", "Form1", "", 120, 120, 7800, 2295);
-    row("PushButton3", "Form1", "Add Word File(s)", 120, 2500, 3840, 405);
-    row("PushButton6", "Form1", "Add All Word File(s) In Folder", 4080, 2500, 3840, 405);
-    row("PushButton5", "Form1", "Clear List", 120, 3010, 3840, 405);
-    row("PushButton1", "Form1", "Load Sample/Example Files", 4080, 3010, 3840, 405);
-    row("Frame3", "Form1", "Change What Options", 120, 3450, 3840, 1380);
+    row("ListView1", "Canvas", "", 120, 120, 7800, 2295);
+    row("PushButton3", "Canvas", "Add Word File(s)", 120, 2500, 3840, 405);
+    row("PushButton6", "Canvas", "Add All Word File(s) In Folder", 4080, 2500, 3840, 405);
+    row("PushButton5", "Canvas", "Clear List", 120, 3010, 3840, 405);
+    row("PushButton1", "Canvas", "Load Sample/Example Files", 4080, 3010, 3840, 405);
+    row("Frame3", "Canvas", "Change What Options", 120, 3450, 3840, 1380);
     row("Check4", "Frame3", "Change Font Style", 240, 300, 3400, 255);
     row("Check5", "Frame3", "Change Font Size", 240, 650, 3400, 255);
     row("Check6", "Frame3", "Change Font Color", 240, 1000, 3400, 255);
-    row("Frame2", "Form1", "Change Where Options", 4080, 3450, 3840, 1380);
+    row("Frame2", "Canvas", "Change Where Options", 4080, 3450, 3840, 1380);
     row("Check1", "Frame2", "Change Body Of Document", 240, 300, 3400, 255);
     row("Check2", "Frame2", "Change Header Of Document", 240, 650, 3400, 255);
     row("Check3", "Frame2", "Change Footer Of Document", 240, 1000, 3400, 255);
-    row("Frame1", "Form1", "Font Options", 120, 4860, 7800, 1305);
+    row("Frame1", "Canvas", "Font Options", 120, 4860, 7800, 1305);
     row("Label1", "Frame1", "Font Style:", 240, 345, 870, 225);
     row("Combo1", "Frame1", "", 1320, 300, 6300, 345);
     row("Label3", "Frame1", "Font Color:", 240, 840, 900, 225);
     row("Picture1", "Frame1", "", 1320, 750, 3420, 405);
     row("PushButton2", "Frame1", "Change Color", 4815, 750, 2805, 405);
-    row("Frame4", "Form1", "Font Size Options", 8040, 60, 7800, 3225);
+    row("Frame4", "Canvas", "Font Size Options", 8040, 60, 7800, 3225);
     row("Option1", "Frame4", "Fixed Font Size:", 240, 300, 1815, 255);
     row("Combo2", "Frame4", "", 2160, 265, 5460, 345);
     row("Option2", "Frame4", "If Font Is This:", 240, 750, 1815, 255);
@@ -133,14 +133,14 @@ void TestForm1::controls_standWhereDesignedWithTheirCaptions_data()
     row("PushButton8", "Frame4", "Delete Selected Condition", 4560, 2150, 3045, 405);
     row("PushButton9", "Frame4", "Clear Conditions", 2160, 2660, 2310, 405);
     row("PushButton10", "Frame4", "Load Sample Conditions", 4560, 2660, 3040, 405);
-    row("Frame6", "Form1", "Save Option", 8040, 3330, 7800, 1815);
+    row("Frame6", "Canvas", "Save Option", 8040, 3330, 7800, 1815);
     row("Option3", "Frame6", "Save results to this folder:", 240, 300, 2655, 285);
     row("Frame5", "Frame6", "", 240, 540, 7320, 810);
     row("Text1", "Frame5", "", 240, 300, 6135, 345);
     row("PushButton11", "Frame5", "...", 6480, 300, 720, 345);
     row("Option4", "Frame6", "Save results in folder of original file", 240, 1410, 4935, 285);
-    row("PushButton7", "Form1", "Start Changing", 8040, 5250, 7800, 405);
-    row("ProgressBar1", "Form1", "", 8040, 5760, 7800, 405);
+    row("PushButton7", "Canvas", "Start Changing", 8040, 5250, 7800, 405);
+    row("ProgressBar1", "Canvas", "", 8040, 5760, 7800, 405);
 }
 
 void TestForm1::controls_standWhereDesignedWithTheirCaptions()
@@ -174,7 +174,7 @@ void TestForm1::lists_fontsAndRestingBar_areAsDesigned()
 {
     m_automation->fontNames = {"Zapf", "Arial"};
     restore();
-    QCOMPARE(m_form->size(), QSize(1064, 419)); // 15960 x 6285 twips
+    QCOMPARE(m_form->designedSize(), QSize(1064, 419)); // 15960 x 6285 twips
 
     QCOMPARE(control<app::FileListView>(*m_form, "ListView1")->headerItem()->text(0), QStringLiteral(" Word File(s)"));
     QCOMPARE(control<app::FileListView>(*m_form, "ListView1")->columnWidth(0), 467); // 7000 twips, rounded
@@ -207,9 +207,9 @@ void TestForm1::lists_fontsAndRestingBar_areAsDesigned()
     QCOMPARE(control<QCheckBox>(*m_form, "Check1")->font().pointSizeF(), 9.0);
     QVERIFY(control<QPushButton>(*m_form, "PushButton7")->font().bold());
     QCOMPARE(control<QPushButton>(*m_form, "PushButton7")->font().pointSizeF(), 11.25);
-    for (QWidget* white :
-         std::initializer_list<QWidget*>{m_form.get(), control<QGroupBox>(*m_form, "Frame5"), control<QRadioButton>(*m_form, "Option3"),
-                                         control<QCheckBox>(*m_form, "Check6"), control<QLabel>(*m_form, "Label1")}) {
+    for (QWidget* white : std::initializer_list<QWidget*>{
+             m_form.get(), control<QGroupBox>(*m_form, "Frame5"), control<QRadioButton>(*m_form, "Option3"),
+             control<QCheckBox>(*m_form, "Check6"), control<QLabel>(*m_form, "Label1")}) {
         QVERIFY2(white->palette().color(white->backgroundRole()) == QColor(Qt::white), qPrintable(white->objectName()));
     }
 }
@@ -219,7 +219,8 @@ void TestForm1::firstStart_emptyStore_givesEveryDefault()
     restore();
 
     QVERIFY(m_dialogs->shown().isEmpty());
-    for (QCheckBox* box : {control<QCheckBox>(*m_form, "Check1"), control<QCheckBox>(*m_form, "Check2"), control<QCheckBox>(*m_form, "Check3"), control<QCheckBox>(*m_form, "Check4"),
+    for (QCheckBox* box : {control<QCheckBox>(*m_form, "Check1"), control<QCheckBox>(*m_form, "Check2"),
+                           control<QCheckBox>(*m_form, "Check3"), control<QCheckBox>(*m_form, "Check4"),
                            control<QCheckBox>(*m_form, "Check5"), control<QCheckBox>(*m_form, "Check6")}) {
         QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
     }
@@ -228,8 +229,7 @@ void TestForm1::firstStart_emptyStore_givesEveryDefault()
     QCOMPARE(control<app::PickComboBox>(*m_form, "Combo1")->currentText(), QStringLiteral("Arial"));
     QCOMPARE(control<app::PickComboBox>(*m_form, "Combo2")->currentText(), QStringLiteral("12"));
     QCOMPARE(control<app::ColorSwatch>(*m_form, "Picture1")->color(), 0u);
-    const QString desktop =
-        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) + QDir::separator();
+    const QString desktop = job::desktopFolder();
     QCOMPARE(control<QLineEdit>(*m_form, "Text1")->text(), desktop);
     QCOMPARE(stored("Text1"), desktop);
     QVERIFY(control<QRadioButton>(*m_form, "Option3")->isChecked());
@@ -288,8 +288,9 @@ void TestForm1::everySetting_roundTripsThroughTheStoreAsText()
 {
     restore();
     // Odd boxes end cleared, even boxes ticked again, so every box writes its key.
-    const QList<QCheckBox*> boxes{control<QCheckBox>(*m_form, "Check1"),     control<QCheckBox>(*m_form, "Check2"),   control<QCheckBox>(*m_form, "Check3"),
-                                  control<QCheckBox>(*m_form, "Check4"), control<QCheckBox>(*m_form, "Check5"), control<QCheckBox>(*m_form, "Check6")};
+    const QList<QCheckBox*> boxes{control<QCheckBox>(*m_form, "Check1"), control<QCheckBox>(*m_form, "Check2"),
+                                  control<QCheckBox>(*m_form, "Check3"), control<QCheckBox>(*m_form, "Check4"),
+                                  control<QCheckBox>(*m_form, "Check5"), control<QCheckBox>(*m_form, "Check6")};
     for (int i = 0; i < boxes.size(); ++i) {
         boxes[i]->click();
         if (i % 2 == 1) {
@@ -350,19 +351,22 @@ void TestForm1::saveOptionClicks_storeBothOptions()
     QVERIFY(control<QRadioButton>(*m_form, "Option4")->isChecked());
     QCOMPARE(stored("Option3"), QStringLiteral("False"));
     QCOMPARE(stored("Option4"), QStringLiteral("True"));
-    QTest::mouseClick(control<QRadioButton>(*m_form, "Option3"), Qt::LeftButton, {}, QPoint(8, control<QRadioButton>(*m_form, "Option3")->height() / 2));
+    QTest::mouseClick(control<QRadioButton>(*m_form, "Option3"), Qt::LeftButton, {},
+                      QPoint(8, control<QRadioButton>(*m_form, "Option3")->height() / 2));
     QCOMPARE(stored("Option3"), QStringLiteral("True"));
     QCOMPARE(stored("Option4"), QStringLiteral("False"));
     // Neither option enables or disables the folder box.
-    QVERIFY(control<QLineEdit>(*m_form, "Text1")->isEnabled() && control<QPushButton>(*m_form, "PushButton11")->isEnabled());
+    QVERIFY(control<QLineEdit>(*m_form, "Text1")->isEnabled() &&
+            control<QPushButton>(*m_form, "PushButton11")->isEnabled());
 }
 
 void TestForm1::sizeModeClicks_switchWhatIsEnabled()
 {
     restore();
-    const QList<QWidget*> conditionControls{control<QTreeWidget>(*m_form, "ListView2"), control<QPushButton>(*m_form, "PushButton4"),
-                                            control<QPushButton>(*m_form, "PushButton8"), control<QPushButton>(*m_form, "PushButton9"),
-                                            control<QPushButton>(*m_form, "PushButton10")};
+    const QList<QWidget*> conditionControls{
+        control<QTreeWidget>(*m_form, "ListView2"), control<QPushButton>(*m_form, "PushButton4"),
+        control<QPushButton>(*m_form, "PushButton8"), control<QPushButton>(*m_form, "PushButton9"),
+        control<QPushButton>(*m_form, "PushButton10")};
     control<QRadioButton>(*m_form, "Option2")->click();
     for (QWidget* control : conditionControls) {
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
@@ -506,7 +510,8 @@ void TestForm1::conditions_commandsWorkThroughTheWindow()
     QCOMPARE(m_form->conditionText(1), QStringLiteral("If font is 11, make it 12"));
     QCOMPARE(m_form->conditionText(3), QStringLiteral("If font is  9, make it 10.5"));
 
-    control<QTreeWidget>(*m_form, "ListView2")->setCurrentItem(control<QTreeWidget>(*m_form, "ListView2")->topLevelItem(0));
+    control<QTreeWidget>(*m_form, "ListView2")
+        ->setCurrentItem(control<QTreeWidget>(*m_form, "ListView2")->topLevelItem(0));
     control<QPushButton>(*m_form, "PushButton8")->click();
     QCOMPARE(m_form->currentJobSettings().sizeConditions,
              QStringList({"If font is 12, make it 14", "If font is  9, make it 10.5"}));

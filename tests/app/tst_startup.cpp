@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using testsupport::ScriptedDialogs;
@@ -55,6 +57,41 @@ QByteArray cursorFile(QPoint hotSpot)
     return data;
 }
 
+// A desktop theme's dark palette, as a dark theme hands it to every program.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor face(0x35, 0x35, 0x35);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base}) {
+        dark.setColor(role, face);
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        dark.setColor(role, Qt::white);
+        dark.setColor(QPalette::Disabled, role, QColor(0x9a, 0x9a, 0x9a));
+    }
+    return dark;
+}
+
+// The contrast ratio of two colours by their relative luminance (WCAG 2): 1 for equal
+// colours, 21 for black on white; body text wants 4.5.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Puts the application's palette back however the test ends.
+struct PaletteScope {
+    QPalette saved = QApplication::palette();
+    explicit PaletteScope(const QPalette& palette) { QApplication::setPalette(palette); }
+    ~PaletteScope() { QApplication::setPalette(saved); }
+};
+
 QString loadReport(const QString& description, int step)
 {
     return core::errorReportText(description, core::location("Form1", "Form_Load"), step);
@@ -75,6 +112,8 @@ private slots:
     void samplesRecord_isMadeWhileEmptyAndThenKept();
     void skinFile_paintsTheButtonFace_data();
     void skinFile_paintsTheButtonFace();
+    void desktopTheme_captionsStayReadable_data();
+    void desktopTheme_captionsStayReadable();
     void handPointerFile_data();
     void handPointerFile();
     void closingDuringARun_endsTheProcessAndTheListStaysUncleared();
@@ -238,12 +277,57 @@ void TestStartUp::skinFile_paintsTheButtonFace()
 
     const QColor expected = skinned ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);
     QVERIFY(QApplication::palette().color(QPalette::Button) != QColor(Qt::white)); // the rows can tell the two apart
-    for (QWidget* control : std::initializer_list<QWidget*>{form.get(), control<QGroupBox>(*form, "Frame4"), control<QGroupBox>(*form, "Frame5"),
-                                                            control<QRadioButton>(*form, "Option3"), control<QCheckBox>(*form, "Check6"),
-                                                            control<QLabel>(*form, "Label1"), control<QLabel>(*form, "Label3")}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.get(), control<QGroupBox>(*form, "Frame4"), control<QGroupBox>(*form, "Frame5"),
+             control<QRadioButton>(*form, "Option3"), control<QCheckBox>(*form, "Check6"),
+             control<QLabel>(*form, "Label1"), control<QLabel>(*form, "Label3")}) {
         QVERIFY2(control->palette().color(control->backgroundRole()) == expected, qPrintable(control->objectName()));
     }
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestStartUp::desktopTheme_captionsStayReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("skinned");
+    QTest::newRow("light theme") << false << false;
+    QTest::newRow("dark theme") << true << false;
+    QTest::newRow("light theme, skin file") << false << true;
+    QTest::newRow("dark theme, skin file") << true << true;
+}
+
+// Every caption is drawn in its control's foreground colour on its background colour; the
+// two must come from one source, whatever the desktop's theme.
+void TestStartUp::desktopTheme_captionsStayReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, skinned);
+    const PaletteScope theme(dark ? darkPalette() : QApplication::palette());
+    if (skinned) {
+        writeFile(m_app->filePath("x/o.cjs"), "skin");
+    }
+    const auto form = start();
+
+    QWidgetList captioned{form.get()};
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control) ||
+            qobject_cast<QRadioButton*>(control) || qobject_cast<QGroupBox*>(control)) {
+            captioned << control;
+        }
+    }
+    QCOMPARE(captioned.size(), 1 + 2 + 6 + 4 + 6); // window, labels, check boxes, options, frames
+    for (QWidget* control : captioned) {
+        const QPalette& colours = control->palette();
+        // Disabled text is left out: a theme may grey it out as faintly as it likes.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const double ratio = contrast(colours.color(group, control->backgroundRole()),
+                                          colours.color(group, control->foregroundRole()));
+            QVERIFY2(
+                ratio >= 4.5,
+                qPrintable(
+                    QString("%1 in colour group %2: contrast %3").arg(control->objectName()).arg(group).arg(ratio)));
+        }
+    }
 }
 
 void TestStartUp::handPointerFile_data()
@@ -268,8 +352,9 @@ void TestStartUp::handPointerFile()
     }
     const auto form = start();
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), control<QPushButton>(*form, "PushButton7")->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2),
+                     control<QPushButton>(*form, "PushButton7")->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(control<QPushButton>(*form, "PushButton7"), &move);
     const QCursor shown = form->cursor();
     QCOMPARE(shown.shape(), loaded ? Qt::BitmapCursor : Qt::PointingHandCursor);

@@ -15,6 +15,8 @@
 #include <memory>
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 using testsupport::DocxFixture;
@@ -94,6 +96,8 @@ private slots:
     void fromSettings();
     void documentOpenElsewhereStopsUnlessYes();
     void sameNameFromTwoFoldersKeepsTheFirstResult();
+    void documentListedTwiceIsChangedOnce_data();
+    void documentListedTwiceIsChangedOnce();
     void scripting_data();
     void scripting();
     void jsonLinesParseBack();
@@ -502,6 +506,56 @@ void TestCli::sameNameFromTwoFoldersKeepsTheFirstResult()
     const Formats formats = testsupport::runFormats(path("out/same.docx"), "word/document.xml");
     QVERIFY(formats.contains("alpha"));
     QCOMPARE(formats.value("alpha").halfPoints, 18);
+}
+
+void TestCli::documentListedTwiceIsChangedOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("later");  // the entry reported as skipped
+    QTest::addColumn<QString>("result"); // where a.docx's result is
+
+    const QStringList inPlace = {"--in-place"};
+    QTest::newRow("a file and its folder") << (inPlace + QStringList{"a.docx", "."}) << "./a.docx"
+                                           << "a.docx";
+    QTest::newRow("a link beside its target") << (inPlace + QStringList{"a.docx", "link.docx"}) << "link.docx"
+                                              << "a.docx";
+    // A file with two hard links is never replaced in place.
+    QTest::newRow("a hard link, two at a time")
+        << QStringList{"--out", "out", "--jobs", "2", "a.docx", "hard.docx"} << "hard.docx"
+        << "out/a.docx";
+}
+
+// One pass of "12 to 14, then 11 to 12" leaves alpha (11 pt) at 12; a second pass over
+// the result would take it on to 14.
+void TestCli::documentListedTwiceIsChangedOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, later);
+    QFETCH(QString, result);
+    const QString source = writeDocument("a.docx");
+    if (arguments.contains("hard.docx")) {
+#ifdef Q_OS_WIN
+        QVERIFY(::CreateHardLinkW(path("hard.docx").toStdWString().c_str(), source.toStdWString().c_str(), nullptr));
+#else
+        QVERIFY(::link(QFile::encodeName(source), QFile::encodeName(path("hard.docx"))) == 0);
+#endif
+    } else {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, not a link");
+#endif
+        QVERIFY(QFile::link(source, path("link.docx")));
+    }
+
+    const CliRun run =
+        this->run(QStringList{"--ext", "docx", "--parts", "body", "--rule", "12:14", "--rule", "11:12"} + arguments);
+    QCOMPARE(run.status, 1);
+    const Formats formats = testsupport::runFormats(path(result), "word/document.xml");
+    QCOMPARE(formats.value("alpha").halfPoints, 24);
+    QCOMPARE(formats.value("beta").halfPoints, 28);
+    QVERIFY2(run.err.contains(later + ": skipped: the same document as a.docx, listed before it; a run changes "
+                                      "each document once"),
+             qPrintable(run.err.join(u'\n')));
+    QVERIFY(!QFile::exists(path("out/hard.docx")));
 }
 
 // What scripts lean on: quiet runs, lists of paths from a file or standard input.

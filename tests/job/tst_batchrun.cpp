@@ -6,6 +6,7 @@
 #include "engine/WordChecks.h"
 #include "job/AutomationEngine.h"
 #include "job/BatchRun.h"
+#include "job/FirstListings.h"
 #include "job/OpenDocuments.h"
 #include "job/RunTargets.h"
 
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <unistd.h>
 
 using testsupport::ScriptedDialogs;
 
@@ -73,8 +75,8 @@ public:
         m_window.log << QStringLiteral("check running word");
         return stopForRunningWord;
     }
-    job::DocumentOutcome changeDocument(const core::JobSettings& settings, const QString& source,
-                                        const QString& target, job::RunTargets& targets) override
+    job::DocumentOutcome changeDocument(const core::JobSettings& settings, const QString& source, const QString& target,
+                                        job::RunTargets& targets) override
     {
         m_window.log << QStringLiteral("change ") + source + QStringLiteral(" -> ") + target;
         changed << source + QStringLiteral(" -> ") + target;
@@ -132,7 +134,8 @@ private slots:
     void settings_areReadWhenEachDocumentStarts();
     void listEmptiedDuringAYield_reportsTheMissingEntriesAndFinishes();
     void entryMovedDuringAYield_isNotProcessedTwice();
-    void pathListedTwice_isProcessedTwice();
+    void documentListedTwice_isChangedOnce_data();
+    void documentListedTwice_isChangedOnce();
     void secondStartDuringARun_doesNothing();
     void failingDocumentStep_isReportedAndTheRunGoesOn();
     void workerThread_runsOffTheCallerWhileItsEventLoopRuns();
@@ -262,7 +265,10 @@ void TestBatchRun::documentsOpenElsewhere_areAskedAboutOnce()
     run();
 
     if (named.isEmpty()) {
-        QCOMPARE(m_dialogs.messages(), QStringList{job::kDone});
+        // Each document is changed once; the second listing of each is reported.
+        QCOMPARE(m_engine.changed.size(), sources.size());
+        QCOMPARE(m_dialogs.messages().size(), sources.size() + 1);
+        QCOMPARE(m_dialogs.messages().last(), QString(job::kDone));
         return;
     }
     QStringList openPaths;
@@ -278,7 +284,7 @@ void TestBatchRun::documentsOpenElsewhere_areAskedAboutOnce()
         QVERIFY(question.contains(path));
     }
     if (static_cast<core::Answer>(answer) == core::Answer::Yes) {
-        QCOMPARE(m_engine.changed.size(), sources.size() * 2);
+        QCOMPARE(m_engine.changed.size(), sources.size());
         QCOMPARE(m_dialogs.messages().last(), QString(job::kDone));
     } else {
         QVERIFY(m_engine.changed.isEmpty());
@@ -495,16 +501,36 @@ void TestBatchRun::entryMovedDuringAYield_isNotProcessedTwice()
     QCOMPARE(m_dialogs.messages(), QStringList{"Done."});
 }
 
-void TestBatchRun::pathListedTwice_isProcessedTwice()
+void TestBatchRun::documentListedTwice_isChangedOnce_data()
 {
-    const QStringList sources = documents(2);
-    m_window.list = PlainFileList({sources[0], sources[1], sources[0]});
-    run();
-    QStringList processed;
-    for (const QString& change : m_engine.changed) {
-        processed << change.section(" -> ", 0, 0);
+    QTest::addColumn<QString>("second"); // how the later entry names a.docx
+    QTest::newRow("the same path") << "a.docx";
+    QTest::newRow("a link beside its target") << "link.docx";
+    QTest::newRow("a hard link") << "hard.docx";
+    QTest::newRow("another spelling of the path") << "sub/../a.docx";
+}
+
+// With size rules in place a second pass would change the changed text again.
+void TestBatchRun::documentListedTwice_isChangedOnce()
+{
+    QFETCH(QString, second);
+    const QTemporaryDir docs;
+    const QDir dir(docs.path());
+    QVERIFY(dir.mkpath("sub"));
+    for (const char* name : {"a.docx", "b.docx"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(processed, QStringList({sources[0], sources[1], sources[0]}));
+    QVERIFY(QFile::link(dir.filePath("a.docx"), dir.filePath("link.docx")));
+    QVERIFY(::link(QFile::encodeName(dir.filePath("a.docx")), QFile::encodeName(dir.filePath("hard.docx"))) == 0);
+    const QString first = native(dir.filePath("a.docx"));
+    const QString later = native(dir.filePath(second));
+    m_window.settings.saveMode = core::SaveMode::BesideOriginal;
+    m_window.list = PlainFileList({first, native(dir.filePath("b.docx")), later});
+    run();
+    QCOMPARE(m_engine.changed, QStringList({first + " -> " + first,
+                                            native(dir.filePath("b.docx")) + " -> " + native(dir.filePath("b.docx"))}));
+    QCOMPARE(m_dialogs.messages(), QStringList({report(later + ": " + job::listedBeforeReason(first), 118), "Done."}));
 }
 
 void TestBatchRun::secondStartDuringARun_doesNothing()
