@@ -1,10 +1,10 @@
 #include "DocxFixture.h"
 #include "PlainFileList.h"
 #include "ScriptedDialogs.h"
+#include "core/JobSettings.h"
 #include "engine/ChangeFont.h"
 #include "engine/docx/automation/NativeAutomation.h"
 #include "engine/shared/FileReplace.h"
-#include "engine/shared/Utf8Path.h"
 #include "filelist/FolderScan.h"
 
 #include <QDir>
@@ -124,7 +124,7 @@ void TestWindowsFiles::replacementRefused_targetKeptWhole()
         QVERIFY(holder != INVALID_HANDLE_VALUE);
     }
 
-    const docx::Status replaced = docx::replaceFile(docx::pathFromUtf8(target.toStdString()), "new contents");
+    const docx::Status replaced = docx::replaceFile(target.toStdString(), "new contents");
 
     if (holder != INVALID_HANDLE_VALUE) {
         ::CloseHandle(holder);
