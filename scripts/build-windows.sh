@@ -249,12 +249,10 @@ build_marrowby() {
 gather() {
     local dist="$out/dist"
     rm -rf "$dist"
-    DESTDIR="$dist.stage" cmake --install "$out/build" --prefix / >/dev/null
     mkdir -p "$dist"
-    cp -r "$dist.stage/bin/." "$dist/"
+    cp "$out/build/app/marrowby.exe" "$out/build/cli/marrowby-cli.exe" "$dist/"
     # The samples sit beside the program, where it looks first.
-    cp -r "$dist.stage/share/marrowby/Samples" "$dist/Samples"
-    rm -rf "$dist.stage"
+    cp -r "$out/build/app/Samples" "$dist/Samples"
     local gcc_runtime=/usr/lib/gcc/$host/12-posix
     cp "$gcc_runtime/libstdc++-6.dll" "$gcc_runtime/libgcc_s_seh-1.dll" \
         /usr/$host/lib/libwinpthread-1.dll "$deps"/bin/*.dll "$dist/"
@@ -265,6 +263,7 @@ gather() {
         mkdir -p "$dist/$(dirname "$plugin")"
         cp "$qt/plugins/$plugin" "$dist/$plugin"
     done
+    $host-strip "$dist"/*.exe
 }
 
 make_installer() {
