@@ -5,7 +5,9 @@
 #include "job/FirstListings.h"
 #include "job/RunTargets.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <condition_variable>
@@ -70,6 +72,11 @@ private:
     std::queue<Completion> m_done;
 };
 
+QString targetOf(const Document& document, const core::JobSettings& settings)
+{
+    return document.target.isEmpty() ? job::targetPath(settings, document.source) : document.target;
+}
+
 DocumentResult skipped(const QString& reason)
 {
     DocumentResult result;
@@ -96,8 +103,11 @@ DocumentResult changed(word::Automation& backEnds, const core::JobSettings& sett
     UnattendedDialogs dialogs;
     core::FailureRecorder failures;
     try {
-        result.outcome = job::changeDocument(backEnds, dialogs, failures, settings, document.source,
-                                             job::targetPath(settings, document.source), targets);
+        const QString target = targetOf(document, settings);
+        if (options.keepTree) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+        }
+        result.outcome = job::changeDocument(backEnds, dialogs, failures, settings, document.source, target, targets);
     } catch (...) {
         // The edge of a worker thread. The pass reports its own failures; this is one
         // around it (a target that cannot be worked out, memory), which fails this
@@ -127,7 +137,7 @@ QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core:
     for (int i = 0; i < count; ++i) {
         if (documents[i].skipReason.isEmpty()) {
             share(i, job::fileIdentity(documents[i].source));
-            share(i, job::fileIdentity(job::targetPath(settings, documents[i].source)));
+            share(i, job::fileIdentity(targetOf(documents[i], settings)));
             // Hard links name one document by two real paths.
             if (const auto key = job::platform::fileKey(documents[i].source)) {
                 share(i, QStringLiteral("%1:%2").arg(key->device).arg(key->file));

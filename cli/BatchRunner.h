@@ -21,8 +21,8 @@ struct DocumentResult {
 
 // Positions (from 0) of the documents that must run one after the other because they
 // share a file: one's source or target is another's source or target (a document listed
-// twice, two sources with the same file name going to one folder). Targets are worked
-// out as the window's run does (job::targetPath). Each group is in
+// twice, two sources with the same file name going to one folder). A document without
+// its target filled in goes where the window's run sends it (job::targetPath). Each group is in
 // input order and the groups are ordered by their first document, so the result of a
 // run does not depend on how many run at once.
 QList<QList<int>> sequentialGroups(const QList<Document>& documents, const core::JobSettings& settings);
@@ -31,6 +31,7 @@ struct RunOptions {
     int workers = 1;
     job::EngineChoice engine = job::EngineChoice::Auto;
     bool nameBackEnds = false; // fill DocumentResult::backEnd (one more look at each file)
+    bool keepTree = false;     // make the folders of targets below the output folder
 };
 
 // Runs the documents with `workers` threads, each with back ends of its own (and so an

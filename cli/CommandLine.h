@@ -20,6 +20,7 @@ struct Options {
     std::optional<QString> color; // RRGGBB
     std::optional<QStringList> parts;
     std::optional<QString> outputFolder;
+    bool keepTree = false; // results below --out at their paths relative to the listed folder
     bool inPlace = false;
     bool fromSettings = false;
     bool list = false;
@@ -35,7 +36,11 @@ struct Options {
 inline constexpr int kAllChanged = 0;
 inline constexpr int kSomeNotChanged = 1; // failed, protected or skipped
 inline constexpr int kUsageError = 2;
-inline constexpr int kDidNotRun = 3; // nothing to do, or the run stopped before it started
+inline constexpr int kDidNotRun = 3;      // nothing to do, or the run stopped before it started
+inline constexpr int kOutputClosed = 141; // as after SIGPIPE: standard output has no reader
+
+// The prefix of every message about the run as a whole (a document's lines start with its path).
+inline constexpr auto kProgramPrefix = "marrowby-cli: ";
 
 struct ParsedCommandLine {
     std::optional<Options> options; // unset when the program ends at once

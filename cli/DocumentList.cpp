@@ -4,6 +4,7 @@
 #include "filelist/FileList.h"
 #include "filelist/FolderScan.h"
 #include "filelist/PathHelpers.h"
+#include "job/BatchRun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,14 +37,20 @@ QString skipReasonOf(const QString& path)
                                    : QStringLiteral("skipped: no such file or folder");
 }
 
-// A document found under `folder` (absolute), written under the folder as the user wrote it.
-QString shownUnder(const QString& given, const QString& folder, const QString& document)
+// A document found under `folder` (absolute), relative to it.
+QString relativeTo(const QString& folder, const QString& document)
 {
     QString rest = document.mid(folder.size());
     if (rest.startsWith(filelist::separator())) {
         rest.remove(0, 1);
     }
-    return given.endsWith(filelist::separator()) ? given + rest : given + filelist::separator() + rest;
+    return rest;
+}
+
+// A document found under a folder, written under the folder as the user wrote it.
+QString shownUnder(const QString& given, const QString& relative)
+{
+    return given.endsWith(filelist::separator()) ? given + relative : given + filelist::separator() + relative;
 }
 
 } // namespace
@@ -61,7 +68,8 @@ DocumentList collectDocuments(const QStringList& paths, const QString& extension
             hooks.failures = &scanFailures;
             filelist::AddFolderTree(found, path, QStringLiteral("*.") + extension, scanDialogs, hooks);
             for (const QString& document : found.paths()) {
-                result.documents.append({document, shownUnder(given, path, document), {}});
+                const QString relative = relativeTo(path, document);
+                result.documents.append({document, shownUnder(given, relative), {}, relative, {}});
             }
             for (const core::StepFailure& failure : scanFailures.failures()) {
                 result.reports << given + QStringLiteral(": ") + failureLine(failure);
@@ -70,12 +78,24 @@ DocumentList collectDocuments(const QStringList& paths, const QString& extension
                 result.reports << given + QStringLiteral(": ") + oneLine(message);
             }
         } else if (filelist::CanOpenFile(path)) {
-            result.documents.append({path, given, {}});
+            result.documents.append({path, given, {}, filelist::FileNameOf(path), {}});
         } else {
-            result.documents.append({path, given, skipReasonOf(path)});
+            result.documents.append({path, given, skipReasonOf(path), {}, {}});
         }
     }
     return result;
+}
+
+void assignTargets(QList<Document>& documents, const core::JobSettings& settings, bool keepTree)
+{
+    for (Document& document : documents) {
+        if (!document.skipReason.isEmpty()) {
+            continue;
+        }
+        document.target = keepTree
+                              ? filelist::CleanPath(settings.outputFolder + filelist::separator() + document.relative)
+                              : job::targetPath(settings, document.source);
+    }
 }
 
 std::optional<QStringList> readPathList(const QString& file, bool nullSeparated)

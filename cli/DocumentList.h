@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JobSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,8 @@ struct Document {
     QString source;     // absolute, as the window's list holds it
     QString shown;      // as the user wrote it (a folder's documents under the folder as written)
     QString skipReason; // empty for a document that is processed
+    QString relative;   // below the listed folder it was found in, or the file name of a listed file
+    QString target;     // where its result goes, once the job is known (see assignTargets)
 };
 
 struct DocumentList {
@@ -25,6 +29,10 @@ struct DocumentList {
 // "*." + extension. A path named twice is listed twice and processed twice, as in the
 // window's run.
 DocumentList collectDocuments(const QStringList& paths, const QString& extension);
+
+// Fills in each document's target: the job's (job::targetPath), or with `keepTree` its
+// path relative to its listed folder below the output folder.
+void assignTargets(QList<Document>& documents, const core::JobSettings& settings, bool keepTree);
 
 // The paths of a list file (`-` for standard input): one a line, or each ended by NUL.
 // Empty entries are left out; a carriage return before a line break is not part of a path.

@@ -1,6 +1,7 @@
 #include "cli/JsonLines.h"
 
 #include "cli/Progress.h"
+#include "cli/platform/Interruption.h"
 #include "core/ErrorReport.h"
 
 #include <QJsonArray>
@@ -26,6 +27,15 @@ QJsonArray failuresOf(const job::DocumentOutcome& outcome)
 }
 
 } // namespace
+
+QByteArray listedDocumentJson(int index, const Document& document)
+{
+    return QJsonDocument(QJsonObject{
+                             {QStringLiteral("position"), index + 1},
+                             {QStringLiteral("source"), document.shown},
+                         })
+        .toJson(QJsonDocument::Compact);
+}
 
 void JsonLines::finished(int index, const DocumentResult& result)
 {
@@ -58,9 +68,16 @@ void JsonLines::finish(const Progress& counts, int interruptedBy)
 
 void JsonLines::write(const QJsonObject& object)
 {
+    if (m_closed) {
+        return;
+    }
     const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_stream);
-    std::fflush(m_stream);
+    const std::size_t written = std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), m_stream);
+    if (written != static_cast<std::size_t>(line.size()) || std::fflush(m_stream) != 0) {
+        // Nobody reads the lines any more (a pipe whose reader ended): the run stops.
+        m_closed = true;
+        outputClosed();
+    }
 }
 
 } // namespace cli

@@ -2,12 +2,24 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Unattended.h"
+#include "filelist/PathHelpers.h"
+
+#include <algorithm>
 
 namespace cli {
 
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr int kLongestBar = 30;
+constexpr int kShortestBar = 5;
+// Assumed when the terminal does not say how wide it is.
+constexpr int kDefaultColumns = 80;
+
+// "1 document", "2 documents".
+QString documentCount(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 document") : QStringLiteral("%1 documents").arg(count);
+}
 
 QString clockText(qint64 seconds)
 {
@@ -35,12 +47,29 @@ QString outcomeName(job::Fate fate)
     return {};
 }
 
-QStringList problemLines(const DocumentResult& result)
+QStringList problemLines(const DocumentResult& result, const QString& source)
 {
     const job::DocumentOutcome& outcome = result.outcome;
+    // A line break in the document's name is part of the name, not of the message.
+    QStringList names = {source, filelist::FileNameOf(source)};
+    names.removeIf([](const QString& name) { return name.isEmpty() || escapedControls(name) == name; });
+    auto protectNames = [&](QString text) {
+        for (const QString& name : std::as_const(names)) {
+            text.replace(name, escapedControls(name));
+        }
+        return text;
+    };
     QStringList lines;
+    // A failure that reached the report twice (a step and the step around it) is one line.
+    auto add = [&](const QString& line) {
+        if (!lines.contains(line)) {
+            lines << line;
+        }
+    };
     for (const core::StepFailure& failure : outcome.failures) {
-        lines << (failure.location.isEmpty() ? oneLine(failure.description) : failureLine(failure));
+        core::StepFailure shown = failure;
+        shown.description = protectNames(failure.description);
+        add(shown.location.isEmpty() ? oneLine(shown.description) : failureLine(shown));
     }
     if (outcome.fate == job::Fate::Protected && outcome.failures.isEmpty()) {
         // The window's notice reads as a dialog; a terminal gets the fact and the remedy.
@@ -48,7 +77,7 @@ QStringList problemLines(const DocumentResult& result)
         return lines;
     }
     for (const QString& notice : outcome.notices) {
-        lines << oneLine(notice);
+        add(oneLine(protectNames(notice)));
     }
     if (outcome.fate == job::Fate::Failed && outcome.failures.isEmpty() && outcome.notices.isEmpty()) {
         lines << QStringLiteral("No result was written to %1").arg(outcome.target);
@@ -56,9 +85,27 @@ QStringList problemLines(const DocumentResult& result)
     return lines;
 }
 
-Progress::Progress(const QList<Document>& documents, std::FILE* stream, bool terminal, Verbosity verbosity)
+QString progressLine(qsizetype finished, qsizetype total, const QString& rate, const QString& left, int columns)
+{
+    const QString count = QStringLiteral("%1/%2").arg(finished).arg(total);
+    // The line stays short of the last column: a terminal wraps a full line to a new one.
+    const int room = std::max(columns, 1) - 1;
+    QString tail = QStringLiteral(" %1  %2  %3").arg(count, rate, left);
+    if (room - 2 - tail.size() < kShortestBar) {
+        tail = QStringLiteral(" ") + count;
+    }
+    const int width = std::clamp(static_cast<int>(room - 2 - tail.size()), 0, kLongestBar);
+    if (width < kShortestBar) {
+        return count.left(room);
+    }
+    const int filled = total == 0 ? width : static_cast<int>(width * finished / total);
+    return QStringLiteral("[%1%2]").arg(QString(filled, u'#'), QString(width - filled, u'.')) + tail;
+}
+
+Progress::Progress(const QList<Document>& documents, std::FILE* stream, bool terminal, Verbosity verbosity,
+                   std::function<int()> columns)
     : m_documents(documents), m_stream(stream), m_terminal(terminal && verbosity == Verbosity::Normal),
-      m_verbosity(verbosity)
+      m_verbosity(verbosity), m_columns(std::move(columns))
 {
     m_clock.start();
     if (m_terminal) {
@@ -77,8 +124,8 @@ void Progress::finished(int index, const DocumentResult& result)
     if (m_terminal) {
         clearBar();
     }
-    const QString& path = m_documents[index].shown;
-    for (const QString& line : problemLines(result)) {
+    const QString path = escapedControls(m_documents[index].shown);
+    for (const QString& line : problemLines(result, m_documents[index].source)) {
         print(path + QStringLiteral(": ") + line);
     }
     if (!m_terminal && m_verbosity != Verbosity::ProblemsOnly) {
@@ -95,7 +142,6 @@ void Progress::finished(int index, const DocumentResult& result)
 void Progress::drawBar()
 {
     const qsizetype total = m_documents.size();
-    const int filled = total == 0 ? kBarWidth : static_cast<int>(kBarWidth * m_finished / total);
     const double elapsed = seconds();
     QString rate = QStringLiteral("-- docs/s");
     QString left = QStringLiteral("--:-- left");
@@ -104,11 +150,8 @@ void Progress::drawBar()
         rate = QStringLiteral("%1 docs/s").arg(perSecond, 0, 'f', 1);
         left = clockText(static_cast<qint64>((total - m_finished) / perSecond + 0.5)) + QStringLiteral(" left");
     }
-    const QString bar = QStringLiteral("[%1%2] %3/%4  %5  %6")
-                            .arg(QString(filled, u'#'), QString(kBarWidth - filled, u'.'))
-                            .arg(m_finished)
-                            .arg(total)
-                            .arg(rate, left);
+    const int columns = m_columns ? m_columns() : 0;
+    const QString bar = progressLine(m_finished, total, rate, left, columns > 0 ? columns : kDefaultColumns);
     std::fputs(bar.toLocal8Bit().constData(), m_stream);
     std::fflush(m_stream);
 }
@@ -138,14 +181,14 @@ void Progress::finish(int interruptedBy)
                                .arg(count(job::Fate::Protected))
                                .arg(count(job::Fate::Skipped));
     if (interruptedBy != 0) {
-        print(QStringLiteral("interrupted: %1 (%2 of %3 documents finished in %4 s)")
+        print(QStringLiteral("interrupted: %1 (%2 of %3 finished in %4 s)")
                   .arg(counts)
                   .arg(m_finished)
-                  .arg(m_documents.size())
+                  .arg(documentCount(m_documents.size()))
                   .arg(seconds(), 0, 'f', 2));
     } else {
         print(
-            QStringLiteral("%1 (%2 documents in %3 s)").arg(counts).arg(m_documents.size()).arg(seconds(), 0, 'f', 2));
+            QStringLiteral("%1 (%2 in %3 s)").arg(counts, documentCount(m_documents.size())).arg(seconds(), 0, 'f', 2));
     }
     std::fflush(m_stream);
 }

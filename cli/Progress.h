@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <cstdio>
+#include <functional>
 
 namespace cli {
 
@@ -18,7 +19,9 @@ class Progress {
 public:
     enum class Verbosity { Normal, Quiet, ProblemsOnly };
 
-    Progress(const QList<Document>& documents, std::FILE* stream, bool terminal, Verbosity verbosity);
+    // `columns` gives the terminal's width as it is now (0 when unknown); the bar fits it.
+    Progress(const QList<Document>& documents, std::FILE* stream, bool terminal, Verbosity verbosity,
+             std::function<int()> columns = {});
 
     void finished(int index, const DocumentResult& result);
     // The closing summary line; `interruptedBy` is the signal that stopped the run, or 0.
@@ -39,15 +42,21 @@ private:
     std::FILE* m_stream;
     bool m_terminal;
     Verbosity m_verbosity;
+    std::function<int()> m_columns;
     qsizetype m_finished = 0;
     int m_counts[4] = {};
     QElapsedTimer m_clock;
 };
 
+// The bar line for `finished` of `total` documents, shorter than `columns`: the bar
+// narrows first, then the rate and time left go.
+QString progressLine(qsizetype finished, qsizetype total, const QString& rate, const QString& left, int columns);
+
 // "changed", "failed", "protected" or "skipped".
 QString outcomeName(job::Fate fate);
 
-// The lines that say why a document was not changed, without its path.
-QStringList problemLines(const DocumentResult& result);
+// The lines that say why a document was not changed, without its path; `source` (its
+// absolute path) is kept whole where a message names it.
+QStringList problemLines(const DocumentResult& result, const QString& source = {});
 
 } // namespace cli

@@ -28,7 +28,27 @@ QString oneLine(const QString& text)
         lines << line;
     }
     // Empty lines go too: an empty description would otherwise start with " | ".
-    return lines.join(QStringLiteral(" | "));
+    return escapedControls(lines.join(QStringLiteral(" | ")));
+}
+
+QString escapedControls(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            escaped += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            escaped += QStringLiteral("\\r");
+        } else if (c == u'\t') {
+            escaped += QStringLiteral("\\t");
+        } else if (c.category() == QChar::Other_Control) {
+            escaped += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 QString failureLine(const core::StepFailure& failure)

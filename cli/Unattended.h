@@ -29,8 +29,13 @@ private:
     QStringList m_messages;
 };
 
-// A message on one line: each run of line breaks (CR, LF, or both) becomes " | ".
+// A message on one line: each run of line breaks (CR, LF, or both) becomes " | ", and any
+// other control character is escaped (see escapedControls).
 QString oneLine(const QString& text);
+
+// `text` with each control character written as an escape (\n, \t, \r, \x1B), so that
+// a file name holding one cannot split or garble a line of the report.
+QString escapedControls(const QString& text);
 
 // "step N in MODULE.PROCEDURE: description", on one line.
 QString failureLine(const core::StepFailure& failure);

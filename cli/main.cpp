@@ -12,6 +12,7 @@
 #include "job/BatchRun.h"
 #include "job/DocumentJob.h"
 #include "job/JobSettingsStore.h"
+#include "job/RunTargets.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,9 +26,15 @@ void printLine(std::FILE* stream, const QString& line)
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
 }
 
+// A message about the run as a whole, after the program's name.
+void printMessage(const QString& message)
+{
+    printLine(stderr, QString::fromLatin1(cli::kProgramPrefix) + message);
+}
+
 int usageError(const QString& message)
 {
-    printLine(stderr, message);
+    printMessage(message);
     printLine(stderr, QStringLiteral("Run with --help for more information."));
     return cli::kUsageError;
 }
@@ -44,24 +51,33 @@ tl::expected<core::JobSettings, QString> buildJob(const cli::Options& options)
         core::FailureRecorder failures;
         job = cli::storedJobSettings(settings, failures);
         for (const core::StepFailure& failure : failures.failures()) {
-            printLine(stderr, QStringLiteral("stored settings: ") + cli::failureLine(failure));
+            printMessage(QStringLiteral("stored settings: ") + cli::failureLine(failure));
         }
     }
     return cli::applyOptions(options, job);
 }
 
-int listDocuments(const QList<cli::Document>& documents)
+// The documents as --list prints them on standard output: one a line, each ended by NUL,
+// or a JSON object each; what is skipped goes to standard error.
+int listDocuments(const QList<cli::Document>& documents, const cli::Options& options)
 {
     int status = cli::kAllChanged;
-    for (const cli::Document& document : documents) {
-        if (document.skipReason.isEmpty()) {
-            printLine(stdout, document.shown);
-        } else {
-            printLine(stderr, document.shown + QStringLiteral(": ") + document.skipReason);
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const cli::Document& document = documents[i];
+        if (!document.skipReason.isEmpty()) {
+            printLine(stderr, cli::escapedControls(document.shown) + QStringLiteral(": ") + document.skipReason);
             status = cli::kSomeNotChanged;
+            continue;
+        }
+        const QByteArray entry = options.json            ? cli::listedDocumentJson(static_cast<int>(i), document) + '\n'
+                                 : options.nullSeparated ? QFile::encodeName(document.shown) + '\0'
+                                                         : QFile::encodeName(document.shown) + '\n';
+        if (std::fwrite(entry.constData(), 1, static_cast<std::size_t>(entry.size()), stdout) !=
+            static_cast<std::size_t>(entry.size())) {
+            return cli::kOutputClosed; // nobody reads the list any more
         }
     }
-    return status;
+    return std::fflush(stdout) == 0 ? status : cli::kOutputClosed;
 }
 
 QStringList sourcesOf(const QList<cli::Document>& documents)
@@ -75,15 +91,18 @@ QStringList sourcesOf(const QList<cli::Document>& documents)
     return sources;
 }
 
-// `source` as the user wrote it.
-QString shownPath(const QList<cli::Document>& documents, const QString& source)
+// The first document whose result would go over itself although results go to a folder.
+const cli::Document* overwrittenSource(const QList<cli::Document>& documents, const core::JobSettings& job)
 {
+    if (job.saveMode != core::SaveMode::ToChosenFolder) {
+        return nullptr;
+    }
     for (const cli::Document& document : documents) {
-        if (document.source == source) {
-            return document.shown;
+        if (document.skipReason.isEmpty() && job::fileIdentity(document.target) == job::fileIdentity(document.source)) {
+            return &document;
         }
     }
-    return source;
+    return nullptr;
 }
 
 // The paths given on the command line, then those of --files-from.
@@ -107,10 +126,10 @@ bool stopForOpenDocuments(const QStringList& open, bool yes, bool quiet)
     if (open.isEmpty() || (yes && quiet)) {
         return false;
     }
-    printLine(stderr, QStringLiteral("Open in another program, which may keep them from being saved or later save "
-                                     "its own copy over the result:"));
+    printMessage(QStringLiteral("Open in another program, which may keep them from being saved or later save "
+                                "its own copy over the result:"));
     for (const QString& path : open) {
-        printLine(stderr, QStringLiteral("  ") + path);
+        printLine(stderr, QStringLiteral("  ") + cli::escapedControls(path));
     }
     printLine(stderr, yes ? QStringLiteral("Going on (--yes).")
                           : QStringLiteral("The run stops. Close them first, or give --yes to go on anyway."));
@@ -123,10 +142,11 @@ int changeDocuments(const cli::Options& options, const core::JobSettings& job, c
     const Verbosity verbosity = options.json    ? Verbosity::ProblemsOnly
                                 : options.quiet ? Verbosity::Quiet
                                                 : Verbosity::Normal;
-    cli::Progress progress(documents, stderr, cli::platform::isTerminal(stderr), verbosity);
+    cli::Progress progress(documents, stderr, cli::platform::isTerminal(stderr), verbosity,
+                           [] { return cli::platform::terminalColumns(stderr); });
     cli::JsonLines json(documents, stdout);
     cli::runBatch(
-        documents, job, {options.jobs, options.engine, options.json},
+        documents, job, {options.jobs, options.engine, options.json, options.keepTree},
         [&](int index, const cli::DocumentResult& result) {
             progress.finished(index, result);
             if (options.json) {
@@ -167,25 +187,26 @@ int main(int argc, char** argv)
         return usageError(paths.error());
     }
 
-    const cli::DocumentList list = cli::collectDocuments(*paths, options.extension);
+    cli::DocumentList list = cli::collectDocuments(*paths, options.extension);
     for (const QString& report : list.reports) {
-        printLine(stderr, report);
+        printLine(stderr, cli::escapedControls(report));
     }
     if (options.list) {
-        return listDocuments(list.documents);
+        return listDocuments(list.documents, options);
     }
     if (list.documents.isEmpty()) {
-        printLine(stderr, QString::fromLatin1(job::kNoFilesAdded));
+        printMessage(QString::fromLatin1(job::kNoFilesAdded));
         return cli::kDidNotRun;
     }
     const job::Preflight found = job::preflight(sourcesOf(list.documents), *job);
     if (found.outputFolderMissing) {
         return usageError(QString::fromLatin1(job::kFolderDoesNotExist));
     }
-    if (!found.overwrittenSources.isEmpty()) {
+    cli::assignTargets(list.documents, *job, options.keepTree);
+    if (const cli::Document* replaced = overwrittenSource(list.documents, *job)) {
         return usageError(QStringLiteral("--out is the folder of %1: its result would replace it; give --in-place "
                                          "to mean that, or another folder")
-                              .arg(shownPath(list.documents, found.overwrittenSources.first())));
+                              .arg(cli::escapedControls(replaced->shown)));
     }
     if (stopForOpenDocuments(found.openElsewhere, options.yes, options.quiet)) {
         return cli::kDidNotRun;

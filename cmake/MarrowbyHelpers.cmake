@@ -7,6 +7,10 @@ macro(marrowby_common_flags)
         # C library's thread-safe localtime_r and gmtime_r.
         add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00
             _POSIX_THREAD_SAFE_FUNCTIONS)
+    else()
+        # Debian's hardening: relocations read-only and bound at start (the compiler already
+        # makes position-independent executables). ELF's; Windows' PE has no such thing.
+        add_link_options(LINKER:-z,relro LINKER:-z,now)
     endif()
     if(MARROWBY_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

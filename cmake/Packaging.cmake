@@ -44,8 +44,9 @@ programs load it only when such a document is in the list.]])
 # to the office through.
 set(CPACK_DEBIAN_OFFICE_PACKAGE_DEPENDS "marrowby (= ${marrowby_deb_version}), ure")
 set(CPACK_DEBIAN_OFFICE_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
-# CPack adds ldconfig calls for any shared object below /usr/lib; the module is no
-# library on the loader's path, so they do nothing (lintian warns, maintscript-calls-ldconfig).
+# The module lies in the multiarch folder's marrowby/ (MARROWBY_MODULE_DIR), where CPack
+# adds no ldconfig calls: it is no library on the loader's path, and the package has no
+# maintainer scripts.
 
 # The copyright and the changelog in each package's documentation folder.
 set(marrowby_changelog "${PROJECT_BINARY_DIR}/changelog.Debian.gz")

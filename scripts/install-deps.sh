@@ -12,6 +12,7 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file desktop-file-utils appstream man-db lintian
     libreoffice-writer-nogui libreoffice-dev python3-uno
+    python3-olefile libapache-poi-java default-jdk-headless
 )
 
 missing=()

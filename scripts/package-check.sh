@@ -2,8 +2,9 @@
 # Builds the Debian packages from the build tree (default: build) and checks them:
 # lintian reports no error on either; marrowby names no UNO library among its
 # dependencies and recommends marrowby-office, which depends on the UNO runtime and
-# recommends LibreOffice Writer; both carry the copyright and the changelog; no program
-# or module carries a library search path. Then it unpacks them into a scratch root:
+# recommends LibreOffice Writer; both carry the copyright (CLI11's licence included) and
+# the changelog; neither has maintainer scripts; no program or module carries a library
+# search path, and each is position-independent with relocations bound at start. Then it unpacks them into a scratch root:
 # marrowby alone changes a .docx, answers --help and --version without a display, and
 # its desktop entry, AppStream metadata (with the licence and a screenshot) and manual
 # pages validate; with marrowby-office unpacked too, an .rtf is changed.
@@ -53,14 +54,25 @@ for file in bin/marrowby bin/marrowby-cli \
     share/doc/marrowby/copyright share/doc/marrowby/changelog.Debian.gz; do
     [ -f "$usr/$file" ] || fail "marrowby: missing /usr/$file"
 done
-for file in lib/marrowby/marrowby-office.so share/doc/marrowby-office/copyright \
-    share/doc/marrowby-office/changelog.Debian.gz; do
+module=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/marrowby/marrowby-office.so
+for file in "$module" share/doc/marrowby-office/copyright share/doc/marrowby-office/changelog.Debian.gz; do
     [ -f "$office_root/usr/$file" ] || fail "marrowby-office: missing /usr/$file"
 done
-[ ! -e "$usr/lib/marrowby/marrowby-office.so" ] || fail "the office module is in marrowby"
+[ -z "$(find "$usr" -name marrowby-office.so)" ] || fail "the office module is in marrowby"
 [ ! -e "$usr/bin/Samples" ] || fail "samples installed beside the executables"
-for binary in "$usr/bin/marrowby" "$usr/bin/marrowby-cli" "$office_root/usr/lib/marrowby/marrowby-office.so"; do
+# The module is no library on the loader's path: no maintainer scripts run ldconfig for it.
+for package in "$deb" "$office_deb"; do
+    ! dpkg-deb -I "$package" | grep -Eq '^ +[0-9]+ bytes, +[0-9]+ lines +\*? *(pre|post)(inst|rm)' ||
+        fail "$(basename "$package") has maintainer scripts"
+done
+grep -q "CLI11" "$usr/share/doc/marrowby/copyright" && grep -q "License: BSD-3-clause" "$usr/share/doc/marrowby/copyright" ||
+    fail "the copyright file lacks CLI11's licence"
+# Debian's hardening: position-independent programs, relocations read-only and bound at start.
+for binary in "$usr/bin/marrowby" "$usr/bin/marrowby-cli" "$office_root/usr/$module"; do
     ! readelf -d "$binary" | grep -Eq 'RUNPATH|RPATH' || fail "$(basename "$binary") carries a library search path"
+    readelf -d "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "$(basename "$binary") is not bound at start"
+    readelf -l "$binary" | grep -q GNU_RELRO || fail "$(basename "$binary") has no read-only relocations"
+    readelf -h "$binary" | grep -Eq 'Type: +DYN' || fail "$(basename "$binary") is not position-independent"
 done
 
 # Help and the version need no display (an empty DISPLAY: the usual platform cannot start).

@@ -10,7 +10,8 @@ namespace cli {
 // the run started (no process, profile or pipe left behind; the documents they held fail)
 // and sets stopRequested(), so that the run starts no further document and reports what
 // it did; a second one removes the temporary files of saves under way and ends the
-// program at once. Call first in main, before any thread starts, so that every thread
+// program at once. A write to a closed pipe fails instead of ending the program (see
+// outputClosed). Call first in main, before any thread starts, so that every thread
 // inherits the blocked signals.
 void watchForInterruption();
 
@@ -19,5 +20,10 @@ const std::atomic<bool>& stopRequested();
 
 // The signal that asked the run to stop, or 0.
 int interruptingSignal();
+
+// Standard output can no longer be written (a pipe whose reader ended, as with
+// `| head -1`): the run stops as at a first signal, as if by SIGPIPE, so that no
+// document is left half saved.
+void outputClosed();
 
 } // namespace cli

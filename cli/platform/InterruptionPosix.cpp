@@ -25,6 +25,8 @@ void watchForInterruption()
     sigaddset(&watched, SIGTERM);
     sigaddset(&watched, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+    // SIGPIPE would end the program in the middle of a save; the failed write says it instead.
+    std::signal(SIGPIPE, SIG_IGN);
     std::thread([] {
         int signal = 0;
         sigwait(&watched, &signal);
@@ -45,6 +47,15 @@ const std::atomic<bool>& stopRequested()
 int interruptingSignal()
 {
     return g_signal;
+}
+
+void outputClosed()
+{
+    int none = 0;
+    if (g_signal.compare_exchange_strong(none, SIGPIPE)) {
+        g_stop = true;
+        job::stopOffices();
+    }
 }
 
 } // namespace cli

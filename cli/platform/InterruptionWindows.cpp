@@ -12,6 +12,10 @@ namespace {
 std::atomic<bool> g_stop = false;
 std::atomic<int> g_signal = 0;
 
+// Windows has no SIGPIPE; its number elsewhere gives a closed output the same exit
+// status (128 + 13) on every system.
+constexpr int kBrokenPipe = 13;
+
 // The console's events under the names and exit statuses of the signals they stand for
 // elsewhere: Ctrl+C and Ctrl+Break ask as SIGINT does; closing the console, logging off
 // and shutting down as SIGTERM.
@@ -51,6 +55,15 @@ const std::atomic<bool>& stopRequested()
 int interruptingSignal()
 {
     return g_signal;
+}
+
+void outputClosed()
+{
+    int none = 0;
+    if (g_signal.compare_exchange_strong(none, kBrokenPipe)) {
+        g_stop = true;
+        job::stopOffices();
+    }
 }
 
 } // namespace cli

@@ -13,4 +13,7 @@ bool isTerminal(std::FILE* stream);
 // before the first line is written.
 void prepareTerminal();
 
+// The width in columns of the terminal `stream` goes to, or 0 when it is unknown.
+int terminalColumns(std::FILE* stream);
+
 } // namespace cli::platform

@@ -1,5 +1,6 @@
 #include "cli/platform/Terminal.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace cli::platform {
@@ -11,5 +12,11 @@ bool isTerminal(std::FILE* stream)
 
 // A terminal shows the locale's encoding, the program's own.
 void prepareTerminal() {}
+
+int terminalColumns(std::FILE* stream)
+{
+    winsize size{};
+    return ::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 } // namespace cli::platform

@@ -79,8 +79,11 @@ private:
         if (&backEnd == &m_automation.native() && m_isNative) {
             return;
         }
+        // The new instance first: when it cannot start, the one that answered stays,
+        // and quitting the pass later does not report a second failure.
+        std::unique_ptr<word::Application> next = backEnd.start();
         m_current->quit();
-        m_current = backEnd.start();
+        m_current = std::move(next);
         m_isNative = &backEnd == &m_automation.native();
     }
 

@@ -185,9 +185,7 @@ void OfficeDocument::saveAs(const std::string& path)
         m_application.workFolder().path() + "/result" + std::filesystem::path(path).extension().string();
     const docx::platform::RemovedFile removeResult(result);
     storeChecked(result);
-    const docx::Status saved = docx::replaceFileWith(
-        std::filesystem::absolute(path).string(),
-        [&](int descriptor) { return docx::platform::copyFileInto(result, descriptor); }, m_source);
+    const docx::Status saved = docx::replaceFileWithCopy(std::filesystem::absolute(path), result, m_source);
     if (!saved) {
         fail("\"" + path + "\" cannot be saved: " + saved.description());
     }

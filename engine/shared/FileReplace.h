@@ -2,8 +2,7 @@
 
 #include "engine/shared/Status.h"
 
-#include <functional>
-#include <string>
+#include <filesystem>
 #include <string_view>
 
 namespace docx {
@@ -18,19 +17,14 @@ namespace docx {
 // The result takes the permission bits and group of `source` (the document it was made
 // from; the group only where the user may set it), or else those of the file it
 // replaces, so a private document never becomes readable by others on its way.
-Status replaceFile(const std::string& path, std::string_view bytes, const std::string& source = {});
+Status replaceFile(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& source = {});
 
-// The same for a writer that fills the temporary file itself, through its descriptor;
-// the target is replaced only when it succeeds.
-using WriteTemporaryFile = std::function<Status(int descriptor)>;
-Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write, const std::string& source = {});
+// The same with a copy of the file at `from` as the new contents.
+Status replaceFileWithCopy(const std::filesystem::path& path, const std::filesystem::path& from,
+                           const std::filesystem::path& source = {});
 
 // Removes every temporary file a save of this process is writing; a save that would
 // make another waits for the process to end. For a process about to end on the spot.
 void removeTemporaryFilesNow();
-
-// Temporary files are named ".NAME.marrowby-XXXXXX": hidden, and recognisably ours.
-std::string temporaryFilePrefix(std::string_view fileName);
-constexpr std::size_t temporaryFileSuffixLength = 6;
 
 } // namespace docx

@@ -3,6 +3,7 @@
 #include "job/JobSettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +105,13 @@ private slots:
     void halfPointsAndLocale_data();
     void halfPointsAndLocale();
     void interruptedRunReportsWhatItDid();
+    void keepTree_data();
+    void keepTree();
+    void closedOutputStopsTheRunCleanly();
+    void documentWithoutOfficeBackEndFailsOnce();
+    void helpFitsEightyColumns();
+    void bashCompletion_data();
+    void bashCompletion();
 
 private:
     CliRun run(const QStringList& arguments, const QByteArray& input = {},
@@ -114,10 +122,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_configHome;
+    QString m_program = QStringLiteral(MARROWBY_CLI);
 };
 
 void TestCli::init()
 {
+    m_program = QStringLiteral(MARROWBY_CLI);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath("out"));
@@ -137,7 +147,7 @@ CliRun TestCli::run(const QStringList& arguments, const QByteArray& input,
     }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(MARROWBY_CLI), arguments);
+    process.start(m_program, arguments);
     process.write(input);
     process.closeWriteChannel();
     CliRun result;
@@ -185,7 +195,7 @@ void TestCli::exitStatusAndReports_data()
     const QStringList change = {"--yes", "--size", "14", "--out", "out"};
     QTest::newRow("every document changed")
         << (change + QStringList{"good.docx"}) << 0
-        << QStringList{"[1/1] changed {good}", "1 changed, 0 failed, 0 protected, 0 skipped (1 documents in"};
+        << QStringList{"[1/1] changed {good}", "1 changed, 0 failed, 0 protected, 0 skipped (1 document in"};
     QTest::newRow("a damaged document fails, reported once with its path")
         << (change + QStringList{"good.docx", "bad.docx"}) << 1
         << QStringList{"[1/2] changed {good}",
@@ -201,7 +211,8 @@ void TestCli::exitStatusAndReports_data()
         << (change + QStringList{"missing.docx", "good.docx"}) << 1
         << QStringList{"{missing}: skipped: no such file or folder", "[1/2] skipped {missing}", "[2/2] changed {good}",
                        "1 changed, 0 failed, 0 protected, 1 skipped"};
-    QTest::newRow("no documents found") << (change + QStringList{"empty"}) << 3 << QStringList{"No files added."};
+    QTest::newRow("no documents found") << (change + QStringList{"empty"}) << 3
+                                        << QStringList{"marrowby-cli: No files added."};
 
     const QStringList usage = {"Run with --help for more information."};
     QTest::newRow("no path") << QStringList{"--size", "14", "--out", "out"} << 2 << usage;
@@ -230,15 +241,28 @@ void TestCli::exitStatusAndReports_data()
                                     << usage;
     QTest::newRow("output folder missing")
         << QStringList{"--size", "9", "--out", "nowhere", "good.docx"} << 2
-        << QStringList{"Folder does not exist. Please select another folder.", usage[0]};
+        << QStringList{"marrowby-cli: Folder does not exist. Please select another folder.", usage[0]};
     QTest::newRow("empty font name") << QStringList{"--font", "", "--out", "out", "good.docx"} << 2 << usage;
     QTest::newRow("font name of spaces") << QStringList{"--font", "  ", "--out", "out", "good.docx"} << 2 << usage;
     QTest::newRow("results into the sources' own folder")
         << QStringList{"--size", "9", "--out", ".", "good.docx"} << 2
-        << QStringList{"--out is the folder of {good}: its result would replace it", usage[0]};
+        << QStringList{"marrowby-cli: --out is the folder of {good}: its result would replace it", usage[0]};
     QTest::newRow("nothing stored for --from-settings")
         << QStringList{"--from-settings", "--out", "out", "good.docx"} << 2
-        << QStringList{"--from-settings: the window has stored no job yet", usage[0]};
+        << QStringList{"marrowby-cli: --from-settings: the window has stored no job yet", usage[0]};
+    QTest::newRow("office timeout not a number")
+        << QStringList{"--office-timeout", "abc", "--size", "9", "--in-place", "good.docx"} << 2
+        << QStringList{"marrowby-cli: --office-timeout: abc is not a whole number", usage[0]};
+    QTest::newRow("jobs out of range") << QStringList{"--jobs", "2000", "--size", "9", "--in-place", "good.docx"} << 2
+                                       << QStringList{"marrowby-cli: --jobs: 2000 lies outside 1 to 1024", usage[0]};
+    QTest::newRow("--keep-tree without --out")
+        << QStringList{"--keep-tree", "--size", "9", "--in-place", "good.docx"} << 2
+        << QStringList{"marrowby-cli: --keep-tree requires --out", usage[0]};
+    // A line break in a name is escaped wherever the name is printed, so each report stays one line.
+    QTest::newRow("a control character in a name")
+        << (change + QStringList{"odd\nname.docx"}) << 1
+        << QStringList{"odd\\nname.docx: step 104 in Word1.ChangeFont: \"odd\\nname.docx\" cannot be opened",
+                       "[1/1] failed odd\\nname.docx"};
 }
 
 void TestCli::exitStatusAndReports()
@@ -250,6 +274,7 @@ void TestCli::exitStatusAndReports()
     writeDocument("good.docx");
     writeFile("bad.docx", "not a zip");
     writeDocument("locked.docx", sampleDocument(kPasswordProtection));
+    writeFile("odd\nname.docx", "not a zip");
     // Paths are printed as they were given.
     const QMap<QString, QString> inputs = {
         {"{good}", "good.docx"},
@@ -342,6 +367,7 @@ void TestCli::listsInProcessingOrder_data()
         << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1"}
         << QStringList{"tree/Sub1/c.docx", "tree/notes.txt", "tree/Sub1/c.docx", "tree/Sub1/deep/e.docx"};
     QTest::newRow("another extension") << QStringList{"--ext", "txt", "tree"} << QStringList{"tree/notes.txt"};
+    QTest::newRow("an extension with its dot") << QStringList{"--ext", ".txt", "tree"} << QStringList{"tree/notes.txt"};
 }
 
 void TestCli::listsInProcessingOrder()
@@ -581,10 +607,18 @@ void TestCli::scripting_data()
     QTest::newRow("paths ended by NUL, with a line break in a name")
         << (QStringList{"--list", "-0", "--files-from", "-", "good.docx"})
         << QByteArray("odd\nname.docx|bad.docx|").replace('|', '\0') << 0
-        << QStringList{"good.docx", "odd", "name.docx", "bad.docx"} << QStringList();
+        << QString("good.docx|odd\nname.docx|bad.docx|").replace('|', QChar(0)).split(u'\n') << QStringList();
+    QTest::newRow("--list -0 ends each path with NUL")
+        << QStringList{"--list", "-0", "good.docx", "odd\nname.docx"} << QByteArray() << 0
+        << QString("good.docx|odd\nname.docx|").replace('|', QChar(0)).split(u'\n') << QStringList();
+    QTest::newRow("--list --json gives an object a path")
+        << QStringList{"--list", "--json", "good.docx", "odd\nname.docx"} << QByteArray() << 0
+        << QStringList{R"({"position":1,"source":"good.docx"})", R"({"position":2,"source":"odd\nname.docx"})"}
+        << QStringList();
     QTest::newRow("a list file that cannot be read")
         << (change + QStringList{"--files-from", "nowhere.txt"}) << QByteArray() << 2 << QStringList()
-        << QStringList{"--files-from nowhere.txt: cannot be read", "Run with --help for more information."};
+        << QStringList{"marrowby-cli: --files-from nowhere.txt: cannot be read",
+                       "Run with --help for more information."};
 }
 
 void TestCli::scripting()
@@ -710,6 +744,138 @@ void TestCli::interruptedRunReportsWhatItDid()
             err.filter(QRegularExpression("^\\[\\d+/400\\] changed docs/" + QRegularExpression::escape(name) + "$"))
                 .size(),
             1);
+    }
+}
+
+void TestCli::keepTree_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("results"); // files below out/, sorted
+
+    QTest::newRow("each result at its path below the listed folder")
+        << QStringList{"--keep-tree", "--out", "out", "in"} << 0
+        << QStringList{"2019/Report.docx", "2019/deep/memo.docx", "2020/Report.docx"};
+    QTest::newRow("a listed file goes straight into the output folder")
+        << QStringList{"--keep-tree", "--out", "out", "in/2019/deep/memo.docx", "in/2020"} << 0
+        << QStringList{"Report.docx", "memo.docx"};
+    QTest::newRow("without it two of one name meet, and the later fails")
+        << QStringList{"--out", "out", "in"} << 1 << QStringList{"Report.docx", "memo.docx"};
+    // Flat, in/2019/Report.docx would go to in/Report.docx; kept in its tree, over itself.
+    QTest::newRow("the listed folder as --out is refused")
+        << QStringList{"--keep-tree", "--out", "in", "in"} << 2 << QStringList();
+}
+
+void TestCli::keepTree()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    writeDocument("in/2019/Report.docx");
+    writeDocument("in/2020/Report.docx");
+    writeDocument("in/2019/deep/memo.docx");
+
+    const CliRun result = run(QStringList{"--size", "9"} + arguments);
+    QCOMPARE(result.status, status);
+    QStringList written;
+    QDirIterator it(path("out"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        written << QDir(path("out")).relativeFilePath(it.next());
+    }
+    written.sort();
+    QCOMPARE(written, results);
+    for (const QString& name : std::as_const(written)) {
+        QCOMPARE(testsupport::runFormats(path("out/" + name), "word/document.xml").value("alpha").halfPoints, 18);
+    }
+}
+
+// `--json | head -1`: the reader goes away; the run stops as at a signal and leaves no
+// temporary file behind.
+void TestCli::closedOutputStopsTheRunCleanly()
+{
+    for (int i = 0; i < 300; ++i) {
+        writeDocument(QStringLiteral("docs/d%1.docx").arg(i));
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(m_dir->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_configHome);
+    environment.insert("CLI", m_program);
+    shell.setProcessEnvironment(environment);
+    shell.start("bash",
+                {"-c", R"("$CLI" --json --size 9 --out out docs | head -1 >/dev/null; echo "${PIPESTATUS[0]}")"});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardOutput().trimmed(), QByteArray("141"));
+    const QStringList err = linesOf(shell.readAllStandardError());
+    QVERIFY2(!err.isEmpty() && err.last().startsWith("interrupted: "), qPrintable(err.join(u'\n')));
+    const QStringList written = QDir(path("out")).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(written.size() < 300);
+    for (const QString& name : written) {
+        QVERIFY2(!name.startsWith('.'), qPrintable(name));
+    }
+}
+
+// Without the office module beside the program, a document it would take fails with the
+// one line that says so, and no word processor "has quit" after it.
+void TestCli::documentWithoutOfficeBackEndFailsOnce()
+{
+    QVERIFY(QDir().mkpath(path("bin")));
+    m_program = path("bin/marrowby-cli");
+    QVERIFY(QFile::copy(QStringLiteral(MARROWBY_CLI), m_program));
+    writeFile("note.rtf", "{\\rtf1\\ansi hello\\par}");
+    const CliRun result = run({"--size", "9", "--out", "out", "note.rtf"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err.size(), 3);
+    QVERIFY2(result.err[0].startsWith("note.rtf: step 104 in Word1.ChangeFont: The office back end cannot be loaded"),
+             qPrintable(result.err.join(u'\n')));
+    QCOMPARE(result.err[1], "[1/1] failed note.rtf");
+}
+
+void TestCli::helpFitsEightyColumns()
+{
+    const CliRun result = run({"--help"});
+    QCOMPARE(result.status, 0);
+    QVERIFY(result.out.size() > 20);
+    for (const QString& line : result.out) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+        QVERIFY2(!line.contains("Excludes:") && !line.contains("Needs:"), qPrintable(line));
+    }
+    QVERIFY(result.out.join(u' ').contains("129"));
+}
+
+void TestCli::bashCompletion_data()
+{
+    QTest::addColumn<QStringList>("words"); // after the program's name; the last is completed
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("extensions, * quoted for the shell")
+        << QStringList{"--ext", ""} << QStringList{"doc", "docx", "docm", "dotx", "dotm", "rtf", "odt", "\\*"};
+    QTest::newRow("extensions with their dot") << QStringList{"--ext", ".r"} << QStringList{".rtf"};
+    QTest::newRow("short options") << QStringList{"-"}
+                                   << QStringList{"-0", "-q", "-j", "-y", "-h", "--keep-tree", "--in-place"};
+}
+
+void TestCli::bashCompletion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("COMPLETION", QStringLiteral(MARROWBY_COMPLETION));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(m_dir->path());
+    shell.start("bash", QStringList{"-c",
+                                    R"(source "$COMPLETION"; COMP_WORDS=(marrowby-cli "$@"); COMP_CWORD=$#; )"
+                                    R"(_marrowby_cli; printf '%s\n' "${COMPREPLY[@]}")",
+                                    "bash"} +
+                            words);
+    QVERIFY(shell.waitForFinished(10000));
+    const QStringList lines = linesOf(shell.readAllStandardOutput());
+    for (const QString& option : std::as_const(offered)) {
+        QVERIFY2(lines.contains(option), qPrintable(option + " not in " + lines.join(u' ')));
+    }
+    if (words.first() == "--ext") {
+        QCOMPARE(lines.size(), offered.size());
     }
 }
 

@@ -57,7 +57,7 @@ void TestSequentialGroups::sharedFilesRunInOrder()
     for (const QString& source : std::as_const(sources)) {
         const bool skipped = source.startsWith(u'!');
         const QString path = dir.filePath(skipped ? source.mid(1) : source);
-        documents.append({path, path, skipped ? "skipped" : QString()});
+        documents.append({path, path, skipped ? "skipped" : QString(), {}, {}});
     }
     QCOMPARE(cli::sequentialGroups(documents, job), expected);
 }

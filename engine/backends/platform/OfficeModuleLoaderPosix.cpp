@@ -9,8 +9,9 @@ namespace backends::platform {
 
 namespace {
 
-// Beside the executables' lib folder: /usr/bin/../lib/marrowby when installed,
-// build/lib/marrowby for the programs of a build tree and for its tests, a folder deeper.
+// In the module folder beside the executables' folder when installed
+// (/usr/bin/../lib/x86_64-linux-gnu/marrowby), else in build/lib/marrowby for the
+// programs of a build tree and for its tests, a folder deeper.
 std::vector<std::filesystem::path> moduleCandidates()
 {
     std::error_code error;
@@ -19,7 +20,8 @@ std::vector<std::filesystem::path> moduleCandidates()
         return {};
     }
     const std::filesystem::path folder = executable.parent_path();
-    return {folder / "../lib/marrowby" / office::module::kFileName,
+    return {folder / ".." / MARROWBY_MODULE_DIR / office::module::kFileName,
+            folder / "../lib/marrowby" / office::module::kFileName,
             folder / "../../lib/marrowby" / office::module::kFileName};
 }
 

@@ -1,21 +1,17 @@
-#include "engine/shared/FileReplace.h"
-#include "engine/shared/Utf8Path.h"
+#include "engine/shared/platform/FileReplaceCalls.h"
 #include "engine/shared/platform/WindowsFile.h"
 
-#include <chrono>
-#include <fcntl.h>
-#include <filesystem>
-#include <io.h>
-#include <mutex>
-#include <random>
-#include <set>
-#include <thread>
+#include <algorithm>
+#include <vector>
 
-namespace docx {
+namespace docx::platform {
 
 namespace {
 
-namespace fs = std::filesystem;
+HANDLE handleOf(const WritableFile& file)
+{
+    return reinterpret_cast<HANDLE>(file.handle());
+}
 
 Status lastError()
 {
@@ -23,71 +19,15 @@ Status lastError()
     return Status::failure(windowsErrorText(error), static_cast<int>(error));
 }
 
-// The temporary files saves are writing now, so that a process ending at once can remove them.
-class LiveTemporaryFiles {
-public:
-    HANDLE create(const fs::path& path)
-    {
-        const std::lock_guard lock(m_mutex);
-        while (m_ending) {
-            std::this_thread::sleep_for(std::chrono::hours(1));
-        }
-        // Without sharing: nobody else opens a file a save is writing.
-        const HANDLE handle =
-            ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            m_paths.insert(path.wstring());
-        }
-        return handle;
-    }
-    void forget(const fs::path& path)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_paths.erase(path.wstring());
-    }
-    void removeAll()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_ending = true;
-        for (const std::wstring& path : m_paths) {
-            ::DeleteFileW(path.c_str());
-        }
-        m_paths.clear();
-    }
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-private:
-    std::mutex m_mutex;
-    std::set<std::wstring> m_paths;
-    bool m_ending = false;
-};
-
-LiveTemporaryFiles& liveTemporaryFiles()
-{
-    static LiveTemporaryFiles files;
-    return files;
-}
-
-std::string randomSuffix()
-{
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
-    std::string suffix(temporaryFileSuffixLength, ' ');
-    for (char& c : suffix) {
-        c = letters[pick(random)];
-    }
-    return suffix;
-}
-
-// Why Windows would not replace the file by its attributes; empty when nothing stands in the way.
-std::string attributeRefusal(const fs::path& target)
+// Why a file cannot be replaced by its attributes, as Windows' own programs refuse it;
+// empty when nothing in them stands in the way.
+std::string attributeRefusal(const std::filesystem::path& target)
 {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return {};
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return "a folder of that name is in the way";
     }
     if (attributes & FILE_ATTRIBUTE_READONLY) {
         return "the file is read-only (its Read-only attribute is set); clear it to have the file replaced";
@@ -98,92 +38,140 @@ std::string attributeRefusal(const fs::path& target)
     return {};
 }
 
-// MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
-Status renameOver(const fs::path& from, const fs::path& to)
+} // namespace
+
+FileFacts factsOf(const std::filesystem::path& path)
 {
+    FileFacts facts;
+    // Attributes only: this opens even a file another program holds without sharing.
+    const FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.isOpen() || !::GetFileInformationByHandle(file.get(), &information)) {
+        return facts;
+    }
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        facts.kind = FileFacts::Kind::Folder;
+    } else {
+        facts.kind = ::GetFileType(file.get()) == FILE_TYPE_DISK ? FileFacts::Kind::Regular : FileFacts::Kind::Other;
+    }
+    facts.hardLinks = information.nNumberOfLinks;
+    // No permission bits, owner or group to carry over: see copyAccess.
+    facts.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return facts;
+}
+
+Status WritableFile::close()
+{
+    if (m_handle == none) {
+        return Status::success();
+    }
+    const bool closed = ::CloseHandle(reinterpret_cast<HANDLE>(std::exchange(m_handle, none)));
+    return closed ? Status::success() : lastError();
+}
+
+// Shared for deletion only: nobody else can open a file a save holds, which is how
+// removeIfAbandoned tells a live save's file from one a killed save left, while
+// removeTemporaryFilesNow can still delete it (it goes when the ending process closes it).
+Result<WritableFile> createNewFile(const std::filesystem::path& path)
+{
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            return Result<WritableFile>::failure(windowsErrorText(error), alreadyExists);
+        }
+        return Result<WritableFile>::failure(windowsErrorText(error), static_cast<int>(error));
+    }
+    return WritableFile(reinterpret_cast<std::intptr_t>(handle));
+}
+
+Status writeAll(WritableFile& file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handleOf(file), bytes.data(), chunk, &written, nullptr)) {
+            return lastError();
+        }
+        bytes.remove_prefix(written);
+    }
+    return Status::success();
+}
+
+Status copyInto(WritableFile& file, const std::filesystem::path& from)
+{
+    const FileHandle source(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.isOpen()) {
+        return lastError();
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        DWORD count = 0;
+        if (!::ReadFile(source.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
+            return lastError();
+        }
+        if (count == 0) {
+            return Status::success();
+        }
+        if (Status written = writeAll(file, std::string_view(buffer.data(), count)); !written) {
+            return written;
+        }
+    }
+}
+
+// A new file takes the access its folder passes on, as one Explorer copies there would;
+// Windows has no permission bits to carry over.
+void copyAccess(WritableFile&, const FileFacts&, bool, bool) {}
+
+Status flushToDisk(WritableFile& file)
+{
+    return ::FlushFileBuffers(handleOf(file)) ? Status::success() : lastError();
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
+Status renameOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (const std::string refusal = attributeRefusal(to); !refusal.empty()) {
+        return Status::failure(refusal, ERROR_ACCESS_DENIED);
+    }
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return Status::success();
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED) {
-        return Status::failure("the file is open in another program, which keeps it from being replaced; close "
-                               "it there and try again",
+        // Access denied on a file that may be written is another program holding it open.
+        return Status::failure("the file is open in another program, which keeps it from being replaced; close it "
+                               "there and try again",
                                static_cast<int>(error));
     }
     return Status::failure(windowsErrorText(error), static_cast<int>(error));
 }
 
-} // namespace
+// The rename was written through; a folder's entries need no flush of their own.
+void flushFolder(const std::filesystem::path&) {}
 
-void removeTemporaryFilesNow()
+void removeFile(const std::filesystem::path& path)
 {
-    liveTemporaryFiles().removeAll();
+    ::DeleteFileW(path.c_str());
 }
 
-std::string temporaryFilePrefix(std::string_view fileName)
+// Delete-on-close without sharing opens only a file nobody holds: a live save's file
+// (held open by its save) stays.
+void removeIfAbandoned(const std::filesystem::path& path)
 {
-    std::string prefix(".");
-    prefix.append(fileName).append(".marrowby-");
-    return prefix;
+    const FileHandle file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.isOpen() || !::GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return;
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-Status replaceFile(const std::string& path, std::string_view bytes, const std::string& source)
-{
-    return replaceFileWith(
-        path,
-        [bytes](int descriptor) {
-            const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
-            std::string_view rest = bytes;
-            while (!rest.empty()) {
-                DWORD written = 0;
-                const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
-                if (!::WriteFile(file, rest.data(), chunk, &written, nullptr)) {
-                    return lastError();
-                }
-                rest.remove_prefix(written);
-            }
-            return Status::success();
-        },
-        source);
-}
-
-// The result takes the access its folder passes on: Windows has no permission bits to carry.
-Status replaceFileWith(const std::string& path, const WriteTemporaryFile& write, const std::string&)
-{
-    const fs::path target = pathFromUtf8(path);
-    if (std::string refusal = attributeRefusal(target); !refusal.empty()) {
-        return Status::failure(refusal);
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(L".");
-    const std::string prefix = temporaryFilePrefix(utf8FromPath(target.filename()));
-    fs::path temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = folder / pathFromUtf8(prefix + randomSuffix());
-        handle = liveTemporaryFiles().create(temporary);
-        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) {
-            return lastError();
-        }
-    }
-    if (handle == INVALID_HANDLE_VALUE) {
-        return lastError();
-    }
-    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    Status result = write(descriptor);
-    if (result && !::FlushFileBuffers(handle)) {
-        result = lastError();
-    }
-    if (::_close(descriptor) != 0 && result) {
-        result = Status::failure("the file could not be closed");
-    }
-    if (result) {
-        result = renameOver(temporary, target);
-    }
-    if (!result) {
-        ::DeleteFileW(temporary.c_str());
-    }
-    liveTemporaryFiles().forget(temporary);
-    return result;
-}
-
-} // namespace docx
+} // namespace docx::platform

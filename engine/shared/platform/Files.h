@@ -15,9 +15,6 @@ bool isExecutableFile(const std::string& path);
 // characters more (its path).
 Result<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix);
 
-// Copies the file at `path` into the open file `descriptor`, from its current position.
-Status copyFileInto(const std::string& path, int descriptor);
-
 // Removes a file when it goes out of scope; a file already gone is no failure.
 class RemovedFile {
 public:

@@ -1,12 +1,9 @@
 #include "engine/shared/platform/Files.h"
 #include "engine/shared/platform/PosixFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace docx::platform {
 
@@ -22,31 +19,6 @@ Result<std::string> makePrivateFolder(const std::string& parent, const std::stri
         return Result<std::string>::failure(errnoText(), errno);
     }
     return pattern;
-}
-
-Status copyFileInto(const std::string& path, int descriptor)
-{
-    const FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.get() < 0) {
-        return Status::failure(errnoText(), errno);
-    }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count == 0 ? Status::success() : Status::failure(errnoText(), errno);
-        }
-        for (ssize_t done = 0; done < count;) {
-            const ssize_t written = ::write(descriptor, buffer.data() + done, static_cast<std::size_t>(count - done));
-            if (written < 0 && errno != EINTR) {
-                return Status::failure(errnoText(), errno);
-            }
-            done += std::max<ssize_t>(written, 0);
-        }
-    }
 }
 
 RemovedFile::~RemovedFile()

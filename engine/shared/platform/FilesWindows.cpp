@@ -1,9 +1,7 @@
 #include "engine/shared/platform/Files.h"
 #include "engine/shared/platform/WindowsFile.h"
 
-#include <io.h>
 #include <random>
-#include <vector>
 
 namespace docx::platform {
 
@@ -40,33 +38,6 @@ Result<std::string> makePrivateFolder(const std::string& parent, const std::stri
         }
     }
     return Result<std::string>::failure(windowsErrorText(ERROR_ALREADY_EXISTS), ERROR_ALREADY_EXISTS);
-}
-
-Status copyFileInto(const std::string& path, int descriptor)
-{
-    const FileHandle source(::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!source.isOpen()) {
-        const DWORD error = ::GetLastError();
-        return Status::failure(windowsErrorText(error), static_cast<int>(error));
-    }
-    const HANDLE target = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        DWORD count = 0;
-        if (!::ReadFile(source.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
-            const DWORD error = ::GetLastError();
-            return Status::failure(windowsErrorText(error), static_cast<int>(error));
-        }
-        if (count == 0) {
-            return Status::success();
-        }
-        DWORD written = 0;
-        if (!::WriteFile(target, buffer.data(), count, &written, nullptr) || written != count) {
-            const DWORD error = ::GetLastError();
-            return Status::failure(windowsErrorText(error), static_cast<int>(error));
-        }
-    }
 }
 
 RemovedFile::~RemovedFile()
