@@ -1,5 +1,6 @@
 #include "engine/backends/BackEndPicker.h"
 
+#include "engine/doc/document/Sniff.h"
 #include "engine/docx/package/FileKind.h"
 #include "engine/shared/Utf8Path.h"
 
@@ -115,6 +116,22 @@ BackEndPick pickZip(std::string_view bytes)
     return refused("it is an OpenDocument file (" + std::string(mimeType) + "), not a word-processing document");
 }
 
+// A Word binary the office would change goes there unless it is a Word 97+ one.
+BackEndPick pickWordBinary(std::string_view bytes, EngineChoice choice)
+{
+    switch (doc::sniffWordBinary(bytes)) {
+    case doc::WordBinaryKind::Word97:
+        return {BackEnd::NativeWordBinary, false, {}};
+    case doc::WordBinaryKind::Encrypted:
+        return protectedDocument();
+    case doc::WordBinaryKind::Signed:
+        return refused("it carries a digital signature, which a change would break");
+    case doc::WordBinaryKind::Older:
+        break;
+    }
+    return {choice == EngineChoice::Native ? BackEnd::Native : BackEnd::Office, false, {}};
+}
+
 BackEndPick pickXml(std::string_view bytes)
 {
     if (contains(bytes, "http://schemas.microsoft.com/office/word/2003/wordml") ||
@@ -136,6 +153,9 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
     if (kind == docx::FileKind::Empty) {
         return refused("the file is empty");
     }
+    if (kind == docx::FileKind::OleWordDocument && choice != EngineChoice::Office) {
+        return pickWordBinary(bytes, choice);
+    }
     if (choice == EngineChoice::Native) {
         return {BackEnd::Native, false, {}};
     }
@@ -145,7 +165,6 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
     switch (kind) {
     case docx::FileKind::Zip:
         return pickZip(bytes);
-    case docx::FileKind::OleWordDocument:
     case docx::FileKind::Rtf:
         return {BackEnd::Office, false, {}};
     case docx::FileKind::Xml:

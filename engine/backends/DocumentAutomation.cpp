@@ -59,6 +59,8 @@ public:
         case BackEndPick::BackEnd::Native:
             switchTo(m_automation.native());
             break;
+        case BackEndPick::BackEnd::NativeWordBinary:
+            return openWordBinary(path, name);
         }
         return m_current->open(path);
     }
@@ -74,9 +76,28 @@ public:
     void quit() override { m_current->quit(); }
 
 private:
+    // The one place a document goes from the native Word 97-2003 engine to the office:
+    // when the engine cannot change it faithfully and the user left the choice to us.
+    word::Document& openWordBinary(const std::string& path, const std::string& name)
+    {
+        switchTo(m_automation.nativeWordBinary());
+        try {
+            return m_current->open(path);
+        } catch (const word::Unsupported& unsupported) {
+            if (m_automation.choice() != EngineChoice::Auto) {
+                fail("\"" + name + "\" cannot be changed by the native engine: " + unsupported.what() + ".");
+            }
+        }
+        switchTo(m_automation.office());
+        return m_current->open(path);
+    }
+
+    // The native engines' instances cost nothing and are kept; the office's is started
+    // per document.
     void switchTo(word::Automation& backEnd)
     {
-        if (&backEnd == &m_automation.native() && m_isNative) {
+        const bool native = &backEnd == &m_automation.native() || &backEnd == &m_automation.nativeWordBinary();
+        if (native && &backEnd == m_currentBackEnd) {
             return;
         }
         // The new instance first: when it cannot start, the one that answered stays,
@@ -84,13 +105,13 @@ private:
         std::unique_ptr<word::Application> next = backEnd.start();
         m_current->quit();
         m_current = std::move(next);
-        m_isNative = &backEnd == &m_automation.native();
+        m_currentBackEnd = &backEnd;
     }
 
     DocumentAutomation& m_automation;
     std::unique_ptr<word::Application> m_current;
+    word::Automation* m_currentBackEnd = &m_automation.native();
     std::unique_ptr<EncryptedDocument> m_encrypted;
-    bool m_isNative = true;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backends/BackEndPicker.h"
+#include "engine/doc/automation/BinaryAutomation.h"
 #include "engine/docx/automation/NativeAutomation.h"
 #include "engine/office/OfficeOptions.h"
 #include "engine/word/WordApi.h"
@@ -30,12 +31,14 @@ public:
 
     EngineChoice choice() const { return m_choice; }
     word::Automation& native() { return m_native; }
+    word::Automation& nativeWordBinary() { return m_wordBinary; }
     // Loads the office back end on first need.
     word::Automation& office();
 
 private:
     EngineChoice m_choice;
     docx::NativeAutomation m_native;
+    doc::BinaryAutomation m_wordBinary;
     office::OfficeOptions m_officeOptions;
     std::unique_ptr<word::Automation> m_office;
 };

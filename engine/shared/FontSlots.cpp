@@ -71,6 +71,13 @@ void addScriptsOf(std::string_view text, RunScripts& scripts)
 
 } // namespace
 
+RunScripts scriptsOfText(std::string_view text)
+{
+    RunScripts scripts;
+    addScriptsOf(text, scripts);
+    return scripts;
+}
+
 SymbolFonts::SymbolFonts(pugi::xml_node fontTableRoot, const Names& names)
 {
     for (pugi::xml_node font = fontTableRoot.first_child(); font; font = font.next_sibling()) {

@@ -52,5 +52,7 @@ struct RunScripts {
     bool eastAsian = false;     // Chinese, Japanese or Korean letters (when not complex script)
 };
 RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names);
+// The same judged by the letters of a text (UTF-8) alone.
+RunScripts scriptsOfText(std::string_view text);
 
 } // namespace docx

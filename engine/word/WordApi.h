@@ -22,6 +22,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Documents.Open of a back end that cannot change this document faithfully, though
+// another back end may: what() says why, as the end of a sentence.
+class Unsupported : public Error {
+public:
+    using Error::Error;
+};
+
 // Word's constants, with the values the pass passes.
 inline constexpr int wdNoProtection = -1;
 inline constexpr int wdAllowOnlyRevisions = 0;

@@ -1,5 +1,6 @@
 #include "engine/docx/automation/NativeApplication.h"
 
+#include "engine/docx/automation/DocxEditable.h"
 #include "engine/docx/automation/FontCatalog.h"
 
 #include <charconv>
@@ -36,8 +37,8 @@ HeaderFooterFilter headerFooterOf(int view)
 
 class NativeFrame : public word::Frame {
 public:
-    NativeFrame(std::shared_ptr<DocxDocument> document, FrameInfo frame)
-        : m_document(std::move(document)), m_frame(std::move(frame))
+    NativeFrame(std::shared_ptr<EditableDocument> document, std::size_t index)
+        : m_document(std::move(document)), m_index(index)
     {
     }
 
@@ -46,24 +47,24 @@ public:
         if (item != word::wdWithInTable) {
             fail("Range.Information(" + std::to_string(item) + ") is not supported.");
         }
-        return static_cast<bool>(m_frame.table);
+        return m_document->frameLiesInTable(m_index);
     }
 
     void setFirstTableRowsWrapAroundText(bool value) override
     {
-        if (!m_frame.table) {
+        if (!m_document->frameLiesInTable(m_index)) {
             fail("The frame does not lie in a table.");
         }
         if (!value) {
-            m_document->makeTableInline(m_frame.table);
+            m_document->makeFrameTableInline(m_index);
         }
     }
 
-    void remove() override { m_document->removeFrame(m_frame); }
+    void remove() override { m_document->removeFrame(m_index); }
 
 private:
-    std::shared_ptr<DocxDocument> m_document;
-    FrameInfo m_frame;
+    std::shared_ptr<EditableDocument> m_document;
+    std::size_t m_index;
 };
 
 class NativeShape : public word::Shape {
@@ -82,7 +83,7 @@ public:
             fail("The word processor has quit.");
         }
         session->ensureRunning();
-        session->selection = {SelectionState::Story::TextBox, {}, m_index, false};
+        session->selection = {{StoryChoice::Kind::TextBox, {}, m_index}, false};
     }
 
 private:
@@ -124,40 +125,19 @@ NativeDocument& Session::activeDocument() const
     return *active;
 }
 
-Story Session::currentStory() const
-{
-    DocxDocument& document = activeDocument().docx();
-    switch (selection.story) {
-    case SelectionState::Story::HeaderFooter:
-        return document.headerFooterStory(selection.headerFooter);
-    case SelectionState::Story::TextBox:
-        if (selection.shapeIndex < document.shapes().size()) {
-            return document.textBoxStory(document.shapes()[selection.shapeIndex]);
-        }
-        return {};
-    case SelectionState::Story::Main:
-        break;
-    }
-    return document.mainStory();
-}
-
 void Session::replaceFormatting(std::optional<int> findHalfPoints, const FontChange& change) const
 {
-    if (selection.story == SelectionState::Story::Main) {
-        activeDocument().docx().replaceFormattingInMainStory(findHalfPoints, change);
-    } else {
-        activeDocument().docx().replaceFormatting(currentStory(), findHalfPoints, change);
-    }
+    activeDocument().editable().replaceFormatting(selection.story, findHalfPoints, change);
 }
 
 // NativeDocument
 
-NativeDocument::NativeDocument(std::shared_ptr<DocxDocument> document, std::weak_ptr<Session> session)
+NativeDocument::NativeDocument(std::shared_ptr<EditableDocument> document, std::weak_ptr<Session> session)
     : m_document(std::move(document)), m_session(std::move(session))
 {
 }
 
-DocxDocument& NativeDocument::docx() const
+EditableDocument& NativeDocument::editable() const
 {
     if (!m_document) {
         fail("The document is closed: the word processor has quit.");
@@ -167,12 +147,12 @@ DocxDocument& NativeDocument::docx() const
 
 int NativeDocument::protectionType()
 {
-    return docx().protectionType();
+    return editable().protectionType();
 }
 
 void NativeDocument::unprotect()
 {
-    DocxDocument& document = docx();
+    EditableDocument& document = editable();
     if (document.protectionType() != word::wdNoProtection && document.protectionHasPassword()) {
         fail("\"" + document.fileName() + "\" is protected with a password and cannot be unprotected without it.");
     }
@@ -181,42 +161,41 @@ void NativeDocument::unprotect()
 
 std::string NativeDocument::name()
 {
-    return docx().fileName();
+    return editable().fileName();
 }
 
 int NativeDocument::framesCount()
 {
-    return static_cast<int>(docx().frames().size());
+    return static_cast<int>(editable().frameCount());
 }
 
 std::unique_ptr<word::Frame> NativeDocument::frame(std::int16_t index)
 {
-    const FrameList& frames = docx().frames();
-    if (index < 1 || static_cast<std::size_t>(index) > frames.size()) {
+    if (index < 1 || static_cast<std::size_t>(index) > editable().frameCount()) {
         fail("The document has no frame number " + std::to_string(index) + ".");
     }
-    return std::make_unique<NativeFrame>(m_document, frames[index - 1]);
+    return std::make_unique<NativeFrame>(m_document, static_cast<std::size_t>(index - 1));
 }
 
 int NativeDocument::shapesCount()
 {
-    return static_cast<int>(docx().shapes().size());
+    return static_cast<int>(editable().shapeTypes().size());
 }
 
 std::unique_ptr<word::Shape> NativeDocument::shape(std::int32_t index)
 {
-    const std::vector<ShapeInfo>& shapes = docx().shapes();
-    if (index < 1 || static_cast<std::size_t>(index) > shapes.size()) {
+    const std::vector<int> types = editable().shapeTypes();
+    if (index < 1 || static_cast<std::size_t>(index) > types.size()) {
         fail("The document has no shape number " + std::to_string(index) + ".");
     }
-    return std::make_unique<NativeShape>(m_session, index - 1, shapes[index - 1].type);
+    return std::make_unique<NativeShape>(m_session, index - 1, types[index - 1]);
 }
 
 void NativeDocument::saveAs(const std::string& path)
 {
     Status saved;
     try {
-        saved = docx().saveAs(path);
+        saved = editable().saveAs(path);
     } catch (const std::bad_alloc&) {
         saved = Status::failure("\"" + path + "\" cannot be saved: there is not enough memory.");
     }
@@ -295,14 +274,9 @@ void NativeSelection::setFontColor(std::int32_t bgr)
 
 // NativeApplication
 
-NativeApplication::NativeApplication() : m_session(std::make_shared<Session>()), m_selection(m_session) {}
-
-NativeApplication::~NativeApplication() = default;
-
-word::Document& NativeApplication::open(const std::string& path)
+std::unique_ptr<EditableDocument> openPackage(const std::string& path)
 {
-    m_session->ensureRunning();
-    auto document = std::make_shared<DocxDocument>();
+    auto document = std::make_unique<DocxDocument>();
     Status opened;
     try {
         opened = document->open(path);
@@ -312,6 +286,20 @@ word::Document& NativeApplication::open(const std::string& path)
     if (!opened) {
         fail(opened.description());
     }
+    return std::make_unique<DocxEditable>(std::move(document));
+}
+
+NativeApplication::NativeApplication(DocumentOpener opener)
+    : m_opener(std::move(opener)), m_session(std::make_shared<Session>()), m_selection(m_session)
+{
+}
+
+NativeApplication::~NativeApplication() = default;
+
+word::Document& NativeApplication::open(const std::string& path)
+{
+    m_session->ensureRunning();
+    std::shared_ptr<EditableDocument> document = m_opener(path);
     m_session->viewType = document->viewType();
     m_session->documents.push_back(std::make_unique<NativeDocument>(std::move(document), m_session));
     m_session->active = m_session->documents.back().get();
@@ -368,7 +356,7 @@ void NativeApplication::setSeekView(std::int32_t view)
         m_session->selection = {};
     } else if ((view >= wdSeekPrimaryHeader && view <= wdSeekEvenPagesFooter) ||
                view == word::wdSeekCurrentPageHeader || view == word::wdSeekCurrentPageFooter) {
-        m_session->selection = {SelectionState::Story::HeaderFooter, headerFooterOf(view), 0, false};
+        m_session->selection = {{StoryChoice::Kind::HeaderFooter, headerFooterOf(view), 0}, false};
     } else if (view == wdSeekFootnotes || view == wdSeekEndnotes) {
         fail("Footnotes and endnotes cannot be reached by SeekView in this engine.");
     } else {

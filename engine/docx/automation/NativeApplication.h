@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/docx/document/DocxDocument.h"
+#include "engine/docx/automation/EditableDocument.h"
 #include "engine/word/WordApi.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +16,15 @@ class NativeDocument;
 // Where the selection stands: which story, and whether it covers all of it (a collapsed
 // selection is an insertion point, and setting its font changes no text).
 struct SelectionState {
-    enum class Story { Main, HeaderFooter, TextBox };
-    Story story = Story::Main;
-    HeaderFooterFilter headerFooter;
-    std::size_t shapeIndex = 0;
+    StoryChoice story;
     bool wholeStory = false;
 };
+
+// Opens a document of one native format; failures throw word::Error naming the file.
+using DocumentOpener = std::function<std::unique_ptr<EditableDocument>(const std::string& path)>;
+
+// Opens word-processing packages with DocxDocument.
+std::unique_ptr<EditableDocument> openPackage(const std::string& path);
 
 // The state of one started instance, shared with the objects it hands out so that they
 // fail cleanly instead of dangling once the instance has quit.
@@ -34,14 +38,13 @@ struct Session {
 
     void ensureRunning() const;
     NativeDocument& activeDocument() const;
-    Story currentStory() const;
-    // Replaces formatting in the selected story (see DocxDocument::replaceFormatting).
+    // Replaces formatting in the selected story (see EditableDocument::replaceFormatting).
     void replaceFormatting(std::optional<int> findHalfPoints, const FontChange& change) const;
 };
 
 class NativeDocument : public word::Document {
 public:
-    NativeDocument(std::shared_ptr<DocxDocument> document, std::weak_ptr<Session> session);
+    NativeDocument(std::shared_ptr<EditableDocument> document, std::weak_ptr<Session> session);
 
     int protectionType() override;
     void unprotect() override;
@@ -52,11 +55,11 @@ public:
     std::unique_ptr<word::Shape> shape(std::int32_t index) override;
     void saveAs(const std::string& path) override;
 
-    DocxDocument& docx() const;
+    EditableDocument& editable() const;
     void release() { m_document.reset(); }
 
 private:
-    std::shared_ptr<DocxDocument> m_document;
+    std::shared_ptr<EditableDocument> m_document;
     std::weak_ptr<Session> m_session;
 };
 
@@ -123,7 +126,7 @@ private:
 
 class NativeApplication : public word::Application {
 public:
-    NativeApplication();
+    explicit NativeApplication(DocumentOpener opener = openPackage);
     ~NativeApplication() override;
 
     word::Document& open(const std::string& path) override;
@@ -138,6 +141,7 @@ public:
     void quit() override;
 
 private:
+    DocumentOpener m_opener;
     std::shared_ptr<Session> m_session;
     NativeSelection m_selection;
 };

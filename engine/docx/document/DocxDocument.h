@@ -6,6 +6,7 @@
 #include "engine/docx/document/RunFormatting.h"
 #include "engine/docx/document/Shapes.h"
 #include "engine/docx/document/Story.h"
+#include "engine/docx/document/StoryChange.h"
 #include "engine/docx/package/Package.h"
 #include "engine/docx/styles/FontTable.h"
 #include "engine/docx/styles/StyleSheet.h"
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace docx {
-
-// Which header or footer parts a story reaches: those the sections reference with this
-// w:type ("default", "first", "even"), or all of them when the type is empty.
-struct HeaderFooterFilter {
-    bool footer = false;
-    std::string type;
-};
 
 // An opened word-processing package: its main document, headers, footers, styles and
 // settings, and the operations the font change needs. Changes stay in memory until

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/docx/document/StoryChange.h"
 #include "engine/shared/FontSlots.h"
 #include "engine/shared/Names.h"
 
@@ -8,15 +9,6 @@
 #include <string>
 
 namespace docx {
-
-// The direct formatting a font change sets; unset members stay as they are.
-struct FontChange {
-    std::optional<std::string> name;
-    std::optional<int> halfPoints;
-    std::optional<std::string> color; // RRGGBB
-
-    bool empty() const { return !name && !halfPoints && !color; }
-};
 
 // The w:rPr of a run, or of a paragraph's mark (w:pPr/w:rPr); created in its schema
 // position when asked to.
