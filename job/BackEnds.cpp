@@ -15,6 +15,7 @@ QString backEndName(const QString& source, EngineChoice choice)
     // The engine's paths are UTF-8, as the pass hands them over.
     switch (backends::pickBackEndForFile(source.toStdString(), choice).backEnd) {
     case backends::BackEndPick::BackEnd::Native:
+    case backends::BackEndPick::BackEnd::NativeWordBinary:
         return QStringLiteral("native");
     case backends::BackEndPick::BackEnd::Office:
         return QStringLiteral("office");
