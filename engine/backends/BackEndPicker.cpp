@@ -87,6 +87,54 @@ bool hasRightsManagementParts(std::string_view bytes)
     return false;
 }
 
+bool isUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            // A sequence cut off by the end of what was read still counts as text.
+            if (i + k < bytes.size() && (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// WordPerfect 4.2 has no signature: text, with function codes above 0x7F; a code from
+// 0xC0 up opens a group that the same code closes. Text of some other encoding (UTF-8
+// above all) seldom closes every such byte with its twin.
+bool looksLikeWordPerfect42(std::string_view bytes)
+{
+    int groups = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0xFF || c == 0) {
+            return false;
+        }
+        if (c < 0xC0) {
+            continue;
+        }
+        const std::size_t close = bytes.find(static_cast<char>(c), i + 1);
+        if (close == std::string_view::npos) {
+            // What was read may end inside a group; the rest is not looked at.
+            break;
+        }
+        ++groups;
+        i = close;
+    }
+    return groups > 0 && !isUtf8(bytes);
+}
+
 // Formats LibreOffice reads but cannot write, by their leading bytes: writing another
 // format under the same name would mislead every program that opens it.
 std::string readOnlyFormat(std::string_view bytes)
@@ -101,6 +149,9 @@ std::string readOnlyFormat(std::string_view bytes)
     if (bytes.starts_with(std::string_view("\x31\xBE\x00\x00", 4))) {
         return "a Word for DOS document";
     }
+    if (looksLikeWordPerfect42(bytes)) {
+        return "a WordPerfect 4.2 document";
+    }
     return {};
 }
 
@@ -114,6 +165,23 @@ BackEndPick pickZip(std::string_view bytes)
         return {BackEnd::Office, false, {}};
     }
     return refused("it is an OpenDocument file (" + std::string(mimeType) + "), not a word-processing document");
+}
+
+// An HTML page (often saved under a Word name): a doctype or root element named html,
+// after any XML declaration and comments.
+bool isHtml(std::string_view bytes)
+{
+    constexpr std::size_t enough = 4096;
+    std::string head(bytes.substr(0, enough));
+    std::ranges::transform(head, head.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (std::size_t at = head.find('<'); at != std::string::npos; at = head.find('<', at + 1)) {
+        const std::string_view tag = std::string_view(head).substr(at + 1);
+        if (tag.starts_with("?") || tag.starts_with("!--")) {
+            continue;
+        }
+        return tag.starts_with("!doctype html") || tag.starts_with("html");
+    }
+    return false;
 }
 
 // A Word binary the office would change goes there unless it is a Word 97+ one.
@@ -137,6 +205,9 @@ BackEndPick pickXml(std::string_view bytes)
     if (contains(bytes, "http://schemas.microsoft.com/office/word/2003/wordml") ||
         contains(bytes, "urn:oasis:names:tc:opendocument:xmlns:office:1.0")) {
         return {BackEnd::Office, false, {}};
+    }
+    if (isHtml(bytes)) {
+        return refused("it is an HTML page, not a word-processing document");
     }
     return refused("it is an XML file, but neither Word 2003 XML nor OpenDocument");
 }

@@ -33,6 +33,12 @@ using css::beans::XPropertySet;
     throw word::Error(description);
 }
 
+std::string readWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::string baseName(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
@@ -99,9 +105,13 @@ int OfficeDocument::protectionType()
     if (m_encrypted) {
         return word::wdAllowOnlyReading;
     }
+    if (m_rtfPasswordProtection != word::wdNoProtection) {
+        return m_rtfPasswordProtection;
+    }
     return m_application.call([&] {
-        // A password to modify makes the office open the document read-only.
-        if (Reference<css::frame::XStorable>(m_component, UNO_QUERY_THROW)->isReadonly()) {
+        // A password to modify makes the office open the document read-only; so does a
+        // mere recommendation to, which a person may pass over as well.
+        if (Reference<css::frame::XStorable>(m_component, UNO_QUERY_THROW)->isReadonly() && !m_onlyRecommendsReadOnly) {
             return word::wdAllowOnlyReading;
         }
         const Reference<XPropertySet> document(m_component, UNO_QUERY_THROW);
@@ -120,8 +130,18 @@ void OfficeDocument::unprotect()
     if (m_encrypted) {
         return;
     }
-    // Form protection is lifted; a password to modify or a tracked-changes password stay.
-    m_application.call([&] { settings()->setPropertyValue("ProtectForm", Any(false)); });
+    // Form protection without a password is lifted for the changes and put back before
+    // storing, as the native engine keeps it in its result; a password (to modify, to
+    // track changes, to protect the forms) cannot be passed over, and stays.
+    if (m_rtfPasswordProtection != word::wdNoProtection) {
+        return;
+    }
+    m_application.call([&] {
+        if (propertyOr<bool>(settings(), "ProtectForm", false)) {
+            settings()->setPropertyValue("ProtectForm", Any(false));
+            m_formProtectionLifted = true;
+        }
+    });
 }
 
 // A frame the office imported from a Word frame cannot be told apart from a text box it
@@ -197,16 +217,49 @@ void OfficeDocument::saveAs(const std::string& path)
 // an empty shape). The window, hidden, is given when first needed; its layout then
 // takes as long as it takes, once, and locking the controllers spares the office laying
 // the document out again after every later change.
-void OfficeDocument::giveLayout()
+bool OfficeDocument::giveLayout()
 {
     if (m_laidOut) {
-        return;
+        return true;
+    }
+    if (!mayLayOut()) {
+        return false;
     }
     const Reference<css::frame::XModel> model(m_component, UNO_QUERY_THROW);
     m_application.desktop()->loadComponentFromURL(
         "private:object", "_blank", 0, properties({property("Model", Any(model)), property("Hidden", Any(true))}));
     model->lockControllers();
     m_laidOut = true;
+    return true;
+}
+
+// The hidden window lays comments out in panes of their own, and the office dies doing
+// so (every time, once the document also holds a picture or a shape): a document with
+// comments is never laid out. Its symbol fonts are then found portion by portion, and
+// its frames' text is checked like any other.
+bool OfficeDocument::mayLayOut() const
+{
+    return m_loadedContents && m_loadedContents->comments.empty();
+}
+
+void OfficeDocument::keepLoadedContents(std::string_view sourceBytes)
+{
+    m_declaredObjects = declaredObjects(sourceBytes);
+    m_onlyRecommendsReadOnly = onlyRecommendsReadOnly(sourceBytes);
+    m_rtfPasswordProtection = rtfPasswordProtection(sourceBytes);
+    m_loadedContents = m_application.call([&] { return std::optional(readContents(m_component)); });
+}
+
+std::string OfficeDocument::objectsNotLoaded() const
+{
+    const auto loaded = static_cast<int>(m_loadedContents->objects.size());
+    if (loaded < m_declaredObjects.objects) {
+        return "embedded objects";
+    }
+    if (loaded < m_declaredObjects.objects + m_declaredObjects.formulas) {
+        return "formulas";
+    }
+    return {};
 }
 
 // Found once for the whole document, before the first new name hides them: every story
@@ -215,25 +268,39 @@ const std::optional<SymbolFontRanges>& OfficeDocument::symbolFontRanges(const st
 {
     if (!m_symbolFontsSearched) {
         m_symbolFontRanges =
-            SymbolFontRanges::find(m_component, m_application.context(), progress, [this] { giveLayout(); });
+            SymbolFontRanges::find(m_component, m_application.context(), progress, [this] { return giveLayout(); });
         m_symbolFontsSearched = true;
     }
     return m_symbolFontRanges;
 }
 
+// Pictures are written whole without a layout; frames and drawing shapes are not.
 void OfficeDocument::layOutIfItHoldsObjects()
 {
     m_application.call([&] {
-        if (drawPage(m_component)->getCount() > 0) {
-            giveLayout();
+        const Reference<css::container::XIndexAccess> objects = drawPage(m_component);
+        for (sal_Int32 i = 0; i < objects->getCount(); ++i) {
+            if (!isPicture(objects->getByIndex(i))) {
+                giveLayout();
+                return;
+            }
         }
     });
 }
 
 void OfficeDocument::storeChecked(const std::string& result)
 {
+    if (!m_loadedContents) {
+        fail("LibreOffice cannot read what this document holds; not saved.");
+    }
+    if (const std::string lost = objectsNotLoaded(); !lost.empty()) {
+        fail("LibreOffice would lose " + lost + " of this document in its own format; not saved.");
+    }
     layOutIfItHoldsObjects();
     m_application.call([&] {
+        if (m_formProtectionLifted) {
+            settings()->setPropertyValue("ProtectForm", Any(true));
+        }
         const Reference<css::frame::XStorable> storable(m_component, UNO_QUERY_THROW);
         storable->storeToURL(fileUrl(result), properties({property("FilterName", Any(m_filter.name)),
                                                           property("Overwrite", Any(true))}));
@@ -247,11 +314,13 @@ void OfficeDocument::storeChecked(const std::string& result)
     if (!reloaded.is()) {
         fail("LibreOffice cannot read back what it wrote for this document; not saved.");
     }
-    bool same = false;
+    // Compared with the document as it was loaded: what its text holds, not what a
+    // layout made of it since.
+    std::string lost;
     try {
-        same = m_application.call([&] { return readContents(m_component) == readContents(reloaded); });
+        lost = m_application.call([&] { return lostContent(*m_loadedContents, readContents(reloaded)); });
     } catch (const word::Error&) {
-        same = false; // what cannot be read cannot be shown to be kept
+        lost = "text"; // what cannot be read cannot be shown to be kept
     }
     try {
         m_application.call([&] { Reference<css::util::XCloseable>(reloaded, UNO_QUERY_THROW)->close(true); });
@@ -261,8 +330,8 @@ void OfficeDocument::storeChecked(const std::string& result)
     if (m_application.officeLost()) {
         fail(m_application.lossMessage("changing"));
     }
-    if (!same) {
-        fail("LibreOffice would lose text of this document in its own format; not saved.");
+    if (!lost.empty()) {
+        fail("LibreOffice would lose " + lost + " of this document in its own format; not saved.");
     }
 }
 
@@ -518,6 +587,8 @@ word::Document& OfficeApplication::open(const std::string& path)
         closeDocument();
         fail("\"" + fileName + "\" cannot be opened: it is not a word-processing document.");
     }
+    m_document->keepLoadedContents(readWhole(copy));
+    failIfLost();
     selectStory(Story::Main, 0, false);
     return *m_document;
 }

@@ -3,7 +3,9 @@
 // The instance, document, selection and search of the office back end, over Writer's
 // text model. Internal to engine/office.
 
+#include "engine/office/DocumentContents.h"
 #include "engine/office/DocumentLoading.h"
+#include "engine/office/SourceBytes.h"
 #include "engine/office/SymbolFontSearch.h"
 #include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -69,17 +72,24 @@ public:
     // The texts a story of this document consists of.
     std::vector<Reference<css::text::XText>> storyTexts(const SelectionState& selection);
     void close();
+    // What the document holds as loaded, before any change or layout (its result is
+    // compared with that), and what the source's bytes say beyond it.
+    void keepLoadedContents(std::string_view sourceBytes);
     // Where the document's text has symbol fonts, found by the office's search; none
     // when the search cannot tell (SymbolFontRanges::find). Throws what the office throws.
     const std::optional<SymbolFontRanges>& symbolFontRanges(const std::function<void()>& progress);
 
 private:
     Reference<css::beans::XPropertySet> settings();
-    // Gives the document a hidden window, and with it a layout; once.
-    void giveLayout();
+    // Gives the document a hidden window, and with it a layout; once. False where it
+    // must not have one.
+    bool giveLayout();
+    bool mayLayOut() const;
     void layOutIfItHoldsObjects();
     // Stores the result into a file of the work folder and checks it there.
     void storeChecked(const std::string& result);
+    // What the office did not even load: formulas and objects the source declares.
+    std::string objectsNotLoaded() const;
     Reference<css::lang::XComponent> loadAgain(const std::string& result);
 
     OfficeApplication& m_application;
@@ -92,6 +102,11 @@ private:
     bool m_laidOut = false;
     bool m_symbolFontsSearched = false;
     std::optional<SymbolFontRanges> m_symbolFontRanges;
+    std::optional<DocumentContents> m_loadedContents;
+    DeclaredObjects m_declaredObjects;
+    bool m_onlyRecommendsReadOnly = false;
+    int m_rtfPasswordProtection = word::wdNoProtection;
+    bool m_formProtectionLifted = false;
 };
 
 class OfficeReplacement : public word::Replacement {

@@ -268,7 +268,7 @@ bool isSymbolFont(sal_Int16 charSet, const OUString& fontName)
 std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang::XComponent>& document,
                                                        const Reference<css::uno::XComponentContext>& context,
                                                        const std::function<void()>& progress,
-                                                       const std::function<void()>& prepareSearch)
+                                                       const std::function<bool()>& prepareSearch)
 {
     if (!document.is() || !context.is() || !Reference<css::util::XSearchable>(document, UNO_QUERY).is()) {
         return std::nullopt;
@@ -290,7 +290,9 @@ std::optional<SymbolFontRanges> SymbolFontRanges::find(const Reference<css::lang
     if (!textMayHaveSymbolFont(document, context, *names, progress)) {
         return result;
     }
-    prepareSearch();
+    if (!prepareSearch()) {
+        return std::nullopt;
+    }
     for (const std::string& name : *names) {
         progress();
         const Reference<XIndexAccess> found = textIn(document, name);

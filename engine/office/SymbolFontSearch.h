@@ -20,11 +20,12 @@ public:
     // in use has a symbol font (the search sees direct formatting only), or one name is
     // both a symbol font and an ordinary one (the search compares names only).
     // `prepareSearch` is called before the first search, only when some text may have a
-    // symbol font: the office searches only a document that has a layout.
+    // symbol font: the office searches only a document that has a layout. Where it
+    // cannot give the document one (false), the search cannot tell.
     static std::optional<SymbolFontRanges> find(const Reference<css::lang::XComponent>& document,
                                                 const Reference<css::uno::XComponentContext>& context,
                                                 const std::function<void()>& progress,
-                                                const std::function<void()>& prepareSearch);
+                                                const std::function<bool()>& prepareSearch);
 
     // Gives each range its own font name again (after a new name went on whole texts).
     void restore(const std::function<void()>& progress) const;

@@ -75,13 +75,17 @@ private slots:
     void interrupted_leavesNoLockOrTemporaryFile();
     void officeEndedMidBatch_onlyTheDocumentItHeldFails_data();
     void officeEndedMidBatch_onlyTheDocumentItHeldFails();
+    void officeCannotStart_oneLinePerFailure_data();
+    void officeCannotStart_oneLinePerFailure();
 
 private:
     // A run of marrowby-cli with the office's profiles in `temporary`, started and left running.
     std::unique_ptr<QProcess> startCli(const QStringList& arguments, const QString& temporary);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_sources; // .doc files made by the office from a small RTF
+    // .doc files made by the office from a small RTF; every run sends them to the office
+    // (the native Word 97-2003 engine would take them otherwise).
+    QStringList m_sources;
 };
 
 void TestOfficeCli::initTestCase()
@@ -139,7 +143,7 @@ void TestOfficeCli::readOnlySourceAndFolder_changedByANormalUser()
     // The other user must reach the folders, and write only where results and profiles go.
     QVERIFY(setMode(m_dir->path(), 0755) && setMode(folder, 0755) && setMode(folder + "/out", 0777) &&
             setMode(folder + "/tmp", 01777) && setMode(folder + "/home", 01777));
-    const QStringList job{"--size", "14", "--out", folder + "/out", folder + "/sources"};
+    const QStringList job{"--engine", "office", "--size", "14", "--out", folder + "/out", folder + "/sources"};
 
     const CliRun run =
         runCli(job, "export TMPDIR='" + folder + "/tmp' HOME='" + folder + "/home'" +
@@ -168,7 +172,8 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
     const QStringList sourcesBefore = filesIn(m_dir->filePath("docs"));
 
     const auto cli =
-        startCli(QStringList{"--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources, folder + "/tmp");
+        startCli(QStringList{"--engine", "office", "--jobs", "2", "--size", "14", "--out", folder + "/out"} + m_sources,
+                 folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while (filesIn(folder + "/out").filter(QRegularExpression("^doc")).isEmpty() && waited.elapsed() < 120000) {
@@ -206,9 +211,10 @@ void TestOfficeCli::officeEndedMidBatch_onlyTheDocumentItHeldFails()
     const QString folder = m_dir->filePath(QStringLiteral("office-%1").arg(signal));
     QVERIFY(QDir().mkpath(folder + "/out") && QDir().mkpath(folder + "/tmp"));
 
-    const auto cli = startCli(
-        QStringList{"--jobs", "1", "--office-timeout", "3", "--size", "14", "--out", folder + "/out"} + m_sources,
-        folder + "/tmp");
+    const auto cli = startCli(QStringList{"--engine", "office", "--jobs", "1", "--office-timeout", "3", "--size", "14",
+                                          "--out", folder + "/out"} +
+                                  m_sources,
+                              folder + "/tmp");
     QElapsedTimer waited;
     waited.start();
     while ((filesIn(folder + "/out").size() < 2 || !officeHoldsADocument(folder + "/tmp")) &&
@@ -230,6 +236,32 @@ void TestOfficeCli::officeEndedMidBatch_onlyTheDocumentItHeldFails()
     QVERIFY2(!err.contains("bridge") && !err.contains("URP"), qPrintable(err));
     QCOMPARE(filesIn(folder + "/out").size(), changed);
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder + "/tmp"), QStringList(), 10000);
+}
+
+void TestOfficeCli::officeCannotStart_oneLinePerFailure_data()
+{
+    QTest::addColumn<QString>("shellPrefix");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("temporary folder missing") << "export TMPDIR=/nonexistent/marrowby-test"
+                                              << "No folder for the office's profile can be made";
+}
+
+// The office's failure to start is the document's one failure: the steps after it add
+// no line of their own (the word processor "has quit").
+void TestOfficeCli::officeCannotStart_oneLinePerFailure()
+{
+    QFETCH(QString, shellPrefix);
+    QFETCH(QString, description);
+    const QString out = m_dir->filePath("cannot-start");
+    QVERIFY(QDir().mkpath(out));
+
+    const CliRun run = runCli({"--engine", "office", "--size", "14", "--out", out, m_sources[0]}, shellPrefix);
+
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(": step ");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(description), qPrintable(run.err));
+    QCOMPARE(filesIn(out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestOfficeCli)

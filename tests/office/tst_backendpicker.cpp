@@ -112,8 +112,21 @@ void TestBackEndPicker::pick_data()
            "document";
     QTest::newRow("other compound file") << compoundFileWith("Workbook") << Auto << refused << false
                                          << "it is an OLE compound file that holds no Word document";
-    QTest::newRow("other XML") << QByteArray("<html><body/></html>") << Auto << refused << false
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><catalog/>") << Auto << refused << false
                                << "it is an XML file, but neither Word 2003 XML nor OpenDocument";
+    const QString html = "it is an HTML page, not a word-processing document";
+    QTest::newRow("HTML") << QByteArray("<html><body/></html>") << Auto << refused << false << html;
+    QTest::newRow("HTML with a doctype, after a comment")
+        << QByteArray("\xEF\xBB\xBF\r\n<!-- saved --><!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>") << Auto
+        << refused << false << html;
+    QTest::newRow("RTF after a byte-order mark") << "\xEF\xBB\xBF" + rtf << Auto << office << false << "";
+    QTest::newRow("RTF after blank lines") << "\r\n\r\n" + rtf << Auto << office << false << "";
+    // Text with function groups, each closed by its own code (0xC3 bold on, 0xC4 off).
+    QTest::newRow("WordPerfect 4.2") << QByteArray("Dear \xC3\x0C\xC3sir\xC4\x0C\xC4,\r\n") << Auto << refused << false
+                                     << "it is a WordPerfect 4.2 document, which LibreOffice reads but cannot write";
+    QTest::newRow("UTF-8 text") << QByteArray("D\xC3\xA9j\xC3\xA0 vu\n") << Auto << refused << false
+                                << "it is not a word-processing document (neither Office Open XML, Word, RTF, "
+                                   "OpenDocument text nor Word 2003 XML)";
     QTest::newRow("WordPerfect") << QByteArray("\xFFWPC\x10\0\0\0", 8) << Auto << refused << false
                                  << "it is a WordPerfect document, which LibreOffice reads but cannot write";
     // Rights management: the document any reader sees is a placeholder for the encrypted one.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,49 @@ const char* const kSymbolBulletsAndHeader =
 \pard\plain\f0\fs22 plainword\par}
 )";
 
+// A one-pixel picture (PNG) and its bytes in hexadecimal, for RTF.
+const char* const kPixelBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+
+QByteArray rtfPicture()
+{
+    return "{\\pict\\pngblip\\picw1\\pich1\\picwgoal1440\\pichgoal1440 " +
+           QByteArray::fromBase64(kPixelBase64).toHex() + "}";
+}
+
+// Plain literals: the code generator reads "//" in a raw string as a comment.
+const char* const kWordXmlStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<?mso-application progid=\"Word.Document\"?>\n"
+    "<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:aml=\"http://schemas.microsoft.com/aml/2001/core\"><w:body>\n";
+
+// A paragraph with a picture 72 points wide and high (the one pixel above).
+const char* const kWordXmlPicture =
+    "<w:p><w:r><w:t>picture here</w:t></w:r><w:r><w:pict><w:binData w:name=\"wordml://01.png\">"
+    R"(iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC)"
+    R"(</w:binData><v:shape id="p1" type="#_x0000_t75" style="width:72pt;height:72pt">)"
+    "<v:imagedata src=\"wordml://01.png\" o:title=\"\"/></v:shape></w:pict></w:r></w:p>";
+
+const char* const kWordXmlComment =
+    R"(<w:p><w:r><w:t>commented</w:t></w:r><aml:annotation aml:id="0" w:type="Word.Comment" )"
+    R"(aml:author="Jane Doe" aml:createdate="2026-01-01T00:00:00Z"><aml:content><w:p><w:r>)"
+    R"(<w:t>remark text</w:t></w:r></w:p></aml:content></aml:annotation></w:p>)";
+
+QByteArray wordXml(const QByteArray& body)
+{
+    return kWordXmlStart + body + "\n</w:body></w:wordDocument>\n";
+}
+
+QByteArray rtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n" + body + "}\n";
+}
+
+const QByteArray kComment = "{\\*\\atnid JD}{\\*\\atnauthor Jane Doe}\\chatn{\\*\\annotation\\pard\\plain\\f0\\fs20 "
+                            "remark text\\par}";
+
 core::JobSettings jobSettings(core::SizeMode mode, const QString& outputFolder)
 {
     core::JobSettings s;
@@ -169,16 +213,36 @@ private slots:
     void wordXmlTheOfficeCannotWriteBack_changedWholeOrNotAtAll();
     void rightsManaged_refusedBeforeTheOfficeSeesIt();
     void privateSource_givesPrivateResult_andNothingBesideIt();
+    void contentTheOfficeWouldLose_neverSavedOver_data();
+    void contentTheOfficeWouldLose_neverSavedOver();
+    void layoutFieldsCommentsAndObjects_changed_data();
+    void layoutFieldsCommentsAndObjects_changed();
+    void readOnlyRecommended_changedWithTheFlagKept();
+    void protectedForms_oneAnswerForEveryFormat_data();
+    void protectedForms_oneAnswerForEveryFormat();
+    void changedResults_keepWhatTheirSourcesHeld();
 
 private:
     // Converts files with a separate office of the test's own (an independent reader).
     void convert(const QStringList& files, const QString& format, const QString& folder);
     QString sample(const QString& format);
+    // A document made from RTF written here (or a .docx, `rtf` empty): itself, or the
+    // office's conversion of it (every fixture written so far converted at once, on first
+    // need).
+    QString fixture(const QString& name, const QByteArray& rtf, const QString& format);
+    QString fixturesFolder() const { return m_dir->filePath("fixtures"); }
+    // Processes a copy of the fixture under a name of its own, `inPlace` or into a folder;
+    // a result that changed is checked later for `kept` (patterns of its flat XML).
+    Processed processKeeping(const QString& source, const QString& name, bool inPlace, const QStringList& kept);
 
     QString m_office;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<backends::DocumentAutomation> m_automation;
-    QList<std::pair<QString, QString>> m_changedCorpus; // source, result
+    // Every document to the office, .doc included (the native Word 97-2003 engine would
+    // take those otherwise).
+    std::unique_ptr<backends::DocumentAutomation> m_throughOffice;
+    QList<std::pair<QString, QString>> m_changedCorpus;  // source, result
+    QList<std::pair<QString, QStringList>> m_keptChecks; // result, patterns of its flat XML
 };
 
 void TestOfficeEngine::initTestCase()
@@ -194,6 +258,7 @@ void TestOfficeEngine::initTestCase()
     QVERIFY(QDir(m_dir->path()).mkdir("tmp"));
     qputenv("TMPDIR", m_dir->filePath("tmp").toLocal8Bit());
     m_automation = std::make_unique<backends::DocumentAutomation>();
+    m_throughOffice = std::make_unique<backends::DocumentAutomation>(backends::EngineChoice::Office);
 }
 
 void TestOfficeEngine::cleanupTestCase()
@@ -202,6 +267,7 @@ void TestOfficeEngine::cleanupTestCase()
         return;
     }
     m_automation.reset();
+    m_throughOffice.reset();
     QCOMPARE(QDir(m_dir->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(ourOfficePipes(), QStringList());
 }
@@ -250,14 +316,14 @@ void TestOfficeEngine::fixedMode_changesBodyAndHeadersOfEveryPageStyle()
     const QString out = m_dir->filePath("fixed-" + format);
     QVERIFY(QDir().mkpath(out));
 
-    const Processed result = processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, out), source);
+    const Processed result = processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, out), source);
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
     QCOMPARE(hashOf(source), before);
     // The office lives for the run and ends with it; the next run starts another.
     QVERIFY(!ourOfficePipes().isEmpty());
-    m_automation->endRun();
+    m_throughOffice->endRun();
     QCOMPARE(ourOfficePipes(), QStringList());
     const QString target = out + "/sample." + format;
     // Written in the source's own format, with no temporary file left beside it.
@@ -589,7 +655,7 @@ void TestOfficeEngine::privateSource_givesPrivateResult_andNothingBesideIt()
     QVERIFY(QFile::setPermissions(folder + "/mine.doc", QFile::ReadOwner | QFile::WriteOwner));
 
     const Processed result =
-        processAlone(*m_automation, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/mine.doc");
+        processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/mine.doc");
 
     QCOMPARE(result.messages, QStringList());
     QCOMPARE(result.outcome, job::Fate::Changed);
@@ -598,6 +664,244 @@ void TestOfficeEngine::privateSource_givesPrivateResult_andNothingBesideIt()
     QCOMPARE(status.st_mode & 07777, 0600U);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.doc"});
     QCOMPARE(QDir(folder + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"mine.doc"});
+}
+
+QString TestOfficeEngine::fixture(const QString& name, const QByteArray& rtf, const QString& format)
+{
+    const QString folder = fixturesFolder();
+    QDir().mkpath(folder + "/" + format);
+    const QString source = folder + "/" + name + (rtf.isEmpty() ? ".docx" : ".rtf");
+    if (!QFile::exists(source)) {
+        writeFile(source, rtf);
+    }
+    if (QFileInfo(source).suffix() == format) {
+        return source;
+    }
+    const QString converted = folder + "/" + format + "/" + name + "." + format;
+    if (!QFile::exists(converted)) {
+        QStringList all;
+        for (const QString& file : QDir(folder).entryList({"*.rtf", "*.docx"}, QDir::Files)) {
+            all << folder + "/" + file;
+        }
+        convert(all, format, folder + "/" + format);
+    }
+    return converted;
+}
+
+Processed TestOfficeEngine::processKeeping(const QString& source, const QString& name, bool inPlace,
+                                           const QStringList& kept)
+{
+    const QString folder = m_dir->filePath("kept/" + name);
+    QDir().mkpath(folder + "/out");
+    const QString copy = folder + "/" + name + "." + QFileInfo(source).suffix();
+    QFile::copy(source, copy);
+    core::JobSettings settings = jobSettings(core::SizeMode::Fixed, folder + "/out");
+    if (inPlace) {
+        settings.saveMode = core::SaveMode::BesideOriginal;
+    }
+    const Processed result = processAlone(*m_throughOffice, settings, copy);
+    if (result.outcome == job::Fate::Changed) {
+        m_keptChecks.append({inPlace ? copy : folder + "/out/" + QFileInfo(copy).fileName(), kept});
+    }
+    return result;
+}
+
+void TestOfficeEngine::contentTheOfficeWouldLose_neverSavedOver_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<QString>("kept"); // in the result's flat XML, where it was changed
+    // LibreOffice's export of Word 2003 XML writes every picture zero wide and every
+    // comment without its author.
+    QTest::newRow("Word 2003 XML picture") << "picture.xml" << wordXml(kWordXmlPicture) << "the sizes of pictures"
+                                           << "<draw:frame[^>]*svg:width=\"(2\\.5|1in)";
+    QTest::newRow("Word 2003 XML comment") << "comment.xml" << wordXml(kWordXmlComment) << "the authors of comments"
+                                           << "<dc:creator>Jane Doe</dc:creator>";
+    QTest::newRow("RTF formula")
+        << "formula.rtf"
+        << rtf("\\pard\\plain\\f0\\fs22 before "
+               "{\\mmath{\\*\\moMathPara{\\*\\moMath{\\msSup{\\me x}{\\msup 2}}}}} after\\par\n")
+        << "formulas"
+        << "<math:math";
+    QTest::newRow("RTF embedded package")
+        << "object.rtf"
+        << rtf("\\pard\\plain\\f0\\fs22 before {\\object\\objemb\\objw1440\\objh1440{\\*\\objclass Package}"
+               "{\\*\\objdata 0105000002000000080000005061636b61676500000000000000000000000000}{\\result " +
+               rtfPicture() + "}} after\\par\n")
+        << "embedded objects"
+        << "<draw:object";
+    QTest::newRow("RTF landscape section")
+        << "landscape.rtf"
+        << rtf("\\paperw11906\\paperh16838\\sectd\\pgwsxn11906\\pghsxn16838\\pard\\plain\\f0\\fs22 portrait\\par\n"
+               "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\sbkpage\\pard\\plain\\f0\\fs22 landscape\\par\n")
+        << "the page formats (orientation or size) of sections"
+        << "fo:page-width=\"(11\\.69\\d*in|29\\.7\\d*cm)\" fo:page-height=\"(8\\.26\\d*in|21(\\.\\d+)?cm)\"";
+}
+
+// Each is failed with no result and the source as it was, saved over in place or not,
+// or changed with what it holds kept; never "changed" with it gone.
+void TestOfficeEngine::contentTheOfficeWouldLose_neverSavedOver()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, loss);
+    QFETCH(QString, kept);
+    const QString source = m_dir->filePath("loss/" + name);
+    QVERIFY(QDir().mkpath(m_dir->filePath("loss")));
+    QVERIFY(writeFile(source, bytes));
+    const QString baseName = "loss-" + QFileInfo(name).completeBaseName();
+
+    const Processed result = processKeeping(source, baseName, true, {kept});
+
+    const QString folder = m_dir->filePath("kept/" + baseName);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{baseName + "." + QFileInfo(name).suffix()});
+    if (result.outcome != job::Fate::Changed) {
+        QCOMPARE(result.outcome, job::Fate::Failed);
+        QVERIFY2(result.messages.join('\n').contains("LibreOffice would lose " + loss + " of this document"),
+                 qPrintable(result.messages.join('\n')));
+        QCOMPARE(hashOf(folder + "/" + baseName + "." + QFileInfo(name).suffix()),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    }
+}
+
+void TestOfficeEngine::layoutFieldsCommentsAndObjects_changed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("kept"); // in the result's flat XML
+    const QByteArray pageOfPages =
+        rtf("{\\footer\\pard\\plain\\f0\\fs20 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+            "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}\n"
+            "\\pard\\plain\\f0\\fs22 counted {\\field{\\*\\fldinst NUMWORDS}{\\fldrslt 9}} page "
+            "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} " +
+            rtfPicture() + "\\par\n\\pard\\plain\\f0\\fs22 first\\page second\\par\n");
+    const QByteArray commentAndPicture =
+        rtf("\\pard\\plain\\f0\\fs22 commented" + kComment + " " + rtfPicture() + "\\par\n");
+    const QStringList fields{"<text:page-number", "<text:page-count", "<text:word-count", "<draw:image"};
+    const QStringList comment{"remark text", "<draw:image"};
+    for (const char* format : {"rtf", "doc", "odt"}) {
+        QTest::addRow("page of pages, %s", format) << "pages" << pageOfPages << format << fields;
+        QTest::addRow("comment and picture, %s", format) << "comment" << commentAndPicture << format << comment;
+    }
+}
+
+// Fields whose results layout computes, and a comment beside a picture (which made the
+// office's hidden window crash): changed, with all of it kept.
+void TestOfficeEngine::layoutFieldsCommentsAndObjects_changed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, format);
+    QFETCH(QStringList, kept);
+
+    const Processed result = processKeeping(fixture(name, rtf, format), name + "-" + format, false, kept);
+
+    QCOMPARE(result.messages.join('\n'), QString());
+    QCOMPARE(result.outcome, job::Fate::Changed);
+}
+
+// Where the flags of a Word 97-2003 document's FIB are (at a 64-byte boundary of the
+// file, in a sector or a mini sector), or -1.
+static qsizetype fibFlagsAt(const QByteArray& bytes)
+{
+    for (qsizetype at = 512; at + 12 <= bytes.size(); at += 64) {
+        const auto nFib = static_cast<quint8>(bytes[at + 2]) | static_cast<quint8>(bytes[at + 3]) << 8;
+        if (bytes.mid(at, 2) == "\xEC\xA5" && nFib >= 0xC1 && nFib <= 0x112) {
+            return at + 0x0A;
+        }
+    }
+    return -1;
+}
+
+// Read-only recommended, with no password: opened read-only by the office, yet nobody's
+// protection. Changed, and the recommendation kept.
+void TestOfficeEngine::readOnlyRecommended_changedWithTheFlagKept()
+{
+    QFile doc(sample("doc"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    QByteArray bytes = doc.readAll();
+    const qsizetype flags = fibFlagsAt(bytes);
+    QVERIFY(flags > 0);
+    constexpr char readOnlyRecommended = 0x04; // 0x0400 of the flags
+    bytes[flags + 1] = static_cast<char>(bytes[flags + 1] | readOnlyRecommended);
+    const QString folder = m_dir->filePath("recommended");
+    QVERIFY(QDir().mkpath(folder + "/out"));
+    QVERIFY(writeFile(folder + "/advised.doc", bytes));
+
+    const Processed result =
+        processAlone(*m_throughOffice, jobSettings(core::SizeMode::Fixed, folder + "/out"), folder + "/advised.doc");
+
+    QCOMPARE(result.messages.join('\n'), QString());
+    QCOMPARE(result.outcome, job::Fate::Changed);
+    QFile changed(folder + "/out/advised.doc");
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    const QByteArray written = changed.readAll();
+    const qsizetype writtenFlags = fibFlagsAt(written);
+    QVERIFY(writtenFlags > 0);
+    QVERIFY(written[writtenFlags + 1] & readOnlyRecommended);
+}
+
+void TestOfficeEngine::protectedForms_oneAnswerForEveryFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("rtf"); // empty: the .docx below
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<job::Fate>("outcome");
+    testsupport::DocxFixture docx;
+    docx.body = testsupport::paragraph("form text", "Georgia", 22);
+    docx.settings = R"(<w:documentProtection w:edit="forms" w:enforcement="1"/>)";
+    QDir().mkpath(fixturesFolder());
+    docx.write(fixturesFolder() + "/form.docx", nullptr);
+    const QByteArray withPassword =
+        rtf("\\formprot{\\*\\passwordhash 0100000010000000100000000400000000000000000000000000000000000000}\n"
+            "\\pard\\plain\\f0\\fs22 form text\\par\n");
+    QTest::newRow("no password, OpenDocument") << "form" << QByteArray() << "odt" << job::Fate::Changed;
+    QTest::newRow("no password, Word 97-2003") << "form" << QByteArray() << "doc" << job::Fate::Changed;
+    QTest::newRow("password, RTF") << "passwordform" << withPassword << "rtf" << job::Fate::Protected;
+}
+
+// As the native engine answers for a .docx: protected where a password guards the forms,
+// else changed with the protection kept in the result.
+void TestOfficeEngine::protectedForms_oneAnswerForEveryFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, format);
+    QFETCH(job::Fate, outcome);
+
+    const Processed result =
+        processKeeping(fixture(name, rtf, format), name + "-" + format, false,
+                       {"<config:config-item config:name=\"ProtectForm\" config:type=\"boolean\">true<"});
+
+    QCOMPARE(result.outcome, outcome);
+    const QStringList written = QDir(m_dir->filePath("kept/" + name + "-" + format + "/out")).entryList(QDir::Files);
+    QCOMPARE(written.size(), outcome == job::Fate::Changed ? 1 : 0);
+}
+
+// One conversion of every result the tests above changed, for speed.
+void TestOfficeEngine::changedResults_keepWhatTheirSourcesHeld()
+{
+    if (m_keptChecks.isEmpty()) {
+        QSKIP("no result to look at");
+    }
+    const QString flat = m_dir->filePath("flat");
+    QVERIFY(QDir().mkpath(flat));
+    QStringList results;
+    for (const auto& check : m_keptChecks) {
+        results << check.first;
+    }
+    convert(results, "fodt", flat);
+    for (const auto& [result, patterns] : m_keptChecks) {
+        QFile file(flat + "/" + QFileInfo(result).completeBaseName() + ".fodt");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(result));
+        const QString xml = QString::fromUtf8(file.readAll());
+        for (const QString& pattern : patterns) {
+            QVERIFY2(xml.contains(QRegularExpression(pattern)), qPrintable(result + ": " + pattern));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOfficeEngine)

@@ -79,7 +79,8 @@ FileKind sniffFileKind(std::string_view bytes)
         }
         // Rights management keeps the real document encrypted in these streams, beside a
         // placeholder that any reader would take for the document.
-        if (oleHasStream(bytes, u"\tDRMContent") || oleHasStream(bytes, u"\x06" u"DataSpaces")) {
+        if (oleHasStream(bytes, u"\tDRMContent") || oleHasStream(bytes, u"\x06"
+                                                                        u"DataSpaces")) {
             return FileKind::OleRightsManaged;
         }
         if (oleHasStream(bytes, u"WordDocument")) {
@@ -91,6 +92,10 @@ FileKind sniffFileKind(std::string_view bytes)
         return FileKind::Rtf;
     }
     const std::string_view text = skipByteOrderMarkAndSpace(bytes);
+    // Word and LibreOffice open RTF after a byte-order mark or blank lines too.
+    if (text.substr(0, 5) == "{\\rtf") {
+        return FileKind::Rtf;
+    }
     if (!text.empty() && text.front() == '<') {
         return FileKind::Xml;
     }
