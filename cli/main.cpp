@@ -167,6 +167,7 @@ int changeDocuments(const cli::Options& options, const core::JobSettings& job, c
 int main(int argc, char** argv)
 {
     cli::watchForInterruption();
+    cli::platform::prepareTerminal();
     QCoreApplication application(argc, argv);
     const cli::ParsedCommandLine parsed = cli::parseCommandLine(argc, argv);
     if (!parsed.options) {

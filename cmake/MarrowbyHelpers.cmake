@@ -2,9 +2,16 @@
 
 macro(marrowby_common_flags)
     add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
-    # Debian's hardening: relocations read-only and bound at start (the compiler already
-    # makes position-independent executables).
-    add_link_options(LINKER:-z,relro LINKER:-z,now)
+    if(WIN32)
+        # The wide (UTF-16) system calls by default, Windows 10's, no min/max macros, and the
+        # C library's thread-safe localtime_r and gmtime_r.
+        add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00
+            _POSIX_THREAD_SAFE_FUNCTIONS)
+    else()
+        # Debian's hardening: relocations read-only and bound at start (the compiler already
+        # makes position-independent executables). ELF's; Windows' PE has no such thing.
+        add_link_options(LINKER:-z,relro LINKER:-z,now)
+    endif()
     if(MARROWBY_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined)
@@ -12,16 +19,25 @@ macro(marrowby_common_flags)
 endmacro()
 
 # marrowby_platform_sources(TARGET NAME...)
-# Adds the platform/ implementation files of TARGET's folder: NAMEPosix.cpp for each NAME
-# on POSIX systems. A platform without its files stops the configuration, naming the folder.
+# Adds the platform/ implementation files of TARGET's folder: NAMEWindows.cpp for each NAME
+# on Windows, NAMEPosix.cpp elsewhere.
 function(marrowby_platform_sources target)
+    set(system Posix)
     if(WIN32)
-        file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-        message(FATAL_ERROR "${folder}/platform has no Windows implementation yet")
+        set(system Windows)
     endif()
     foreach(name IN LISTS ARGN)
-        target_sources(${target} PRIVATE "platform/${name}Posix.cpp")
+        target_sources(${target} PRIVATE "platform/${name}${system}.cpp")
     endforeach()
+endfunction()
+
+# marrowby_windows_resources(TARGET)
+# On Windows, gives an executable the resources every program of ours carries (UTF-8 as
+# its narrow encoding). Nothing elsewhere.
+function(marrowby_windows_resources target)
+    if(WIN32)
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/windows/marrowby.rc")
+    endif()
 endfunction()
 
 # marrowby_add_test(NAME SOURCES src... LIBS lib...)
@@ -31,6 +47,7 @@ endfunction()
 function(marrowby_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    marrowby_windows_resources(${name})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set(home "${CMAKE_BINARY_DIR}/test-home/${name}")

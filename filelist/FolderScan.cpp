@@ -72,6 +72,13 @@ constexpr int kSystemFolderLink = kSystemFolder | kReparsePoint;
 // Word's owner files ("~$name.docx") carry exactly these.
 constexpr int kOwnerFile = kHidden | kArchive;
 
+// Hidden and system entries of a folder's read: a dot-name where that hides (its read
+// marks it hidden), the hidden or system attribute on Windows.
+bool isHiddenEntry(const platform::DirectoryEntry& entry)
+{
+    return isHiddenName(entry.name) || (entry.attributes & (kHidden | kSystem)) != 0;
+}
+
 // Hidden folders (the Trash, ".git", programs' backups) hold copies the user did not
 // mean to list, so the scan keeps out of them as it does of system folders.
 bool isScannableFolderName(const QString& name)
@@ -101,7 +108,7 @@ bool isLockFileName(const QString& name)
 // regular file (a pipe, a device) would stall the run that opens it.
 bool isListableFile(const platform::DirectoryEntry& entry, const QString& pattern)
 {
-    return entry.kind == platform::EntryKind::File && !isLockFileName(entry.name) && !isHiddenName(entry.name) &&
+    return entry.kind == platform::EntryKind::File && !isLockFileName(entry.name) && !isHiddenEntry(entry) &&
            entry.attributes != kOwnerFile && matchesWildcard(entry.name, pattern);
 }
 
@@ -225,7 +232,7 @@ QStringList FolderTreeScan::subfoldersOf(const QString& folder, const platform::
     const QString realFolder = m_facts.value(folder).realPath;
     QStringList names;
     for (const platform::DirectoryEntry& entry : listing.entries) {
-        if (entry.kind != platform::EntryKind::Folder) {
+        if (entry.kind != platform::EntryKind::Folder || isHiddenEntry(entry)) {
             continue;
         }
         names << entry.name;

@@ -3,8 +3,6 @@
 #include "engine/backends/DocumentAutomation.h"
 #include "engine/backends/OfficeModule.h"
 
-#include <QFile>
-
 namespace job {
 
 std::unique_ptr<word::Automation> makeBackEnds(EngineChoice choice)
@@ -14,7 +12,8 @@ std::unique_ptr<word::Automation> makeBackEnds(EngineChoice choice)
 
 QString backEndName(const QString& source, EngineChoice choice)
 {
-    switch (backends::pickBackEndForFile(QFile::encodeName(source).toStdString(), choice).backEnd) {
+    // The engine's paths are UTF-8, as the pass hands them over.
+    switch (backends::pickBackEndForFile(source.toStdString(), choice).backEnd) {
     case backends::BackEndPick::BackEnd::Native:
     case backends::BackEndPick::BackEnd::NativeWordBinary:
         return QStringLiteral("native");

@@ -9,6 +9,10 @@ namespace cli::platform {
 // True when `stream` goes to a terminal a person watches (where a progress bar helps).
 bool isTerminal(std::FILE* stream);
 
+// Has a console show the program's text (in its narrow encoding) as it is; call once,
+// before the first line is written.
+void prepareTerminal();
+
 // The width in columns of the terminal `stream` goes to, or 0 when it is unknown.
 int terminalColumns(std::FILE* stream);
 

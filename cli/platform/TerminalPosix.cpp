@@ -10,6 +10,9 @@ bool isTerminal(std::FILE* stream)
     return ::isatty(::fileno(stream)) == 1;
 }
 
+// A terminal shows the locale's encoding, the program's own.
+void prepareTerminal() {}
+
 int terminalColumns(std::FILE* stream)
 {
     winsize size{};

@@ -2,6 +2,7 @@
 
 #include "engine/doc/document/Sniff.h"
 #include "engine/docx/package/FileKind.h"
+#include "engine/shared/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -254,7 +255,7 @@ BackEndPick pickBackEnd(std::string_view bytes, EngineChoice choice)
 // WordPerfect before 5.0 has no signature in its bytes; its name is all there is to go by.
 bool hasWordPerfectName(const std::string& path)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = docx::utf8FromPath(docx::pathFromUtf8(path).extension());
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
     return extension == ".wp" || extension == ".wpd" || extension == ".wp4" || extension == ".wp5" ||
            extension == ".wp6";
@@ -262,7 +263,7 @@ bool hasWordPerfectName(const std::string& path)
 
 BackEndPick pickBackEndForFile(const std::string& path, EngineChoice choice)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(docx::pathFromUtf8(path), std::ios::binary);
     if (!file) {
         return {BackEnd::Native, false, {}};
     }

@@ -1,6 +1,7 @@
 #include "engine/backends/DocumentAutomation.h"
 
 #include "engine/backends/OfficeModule.h"
+#include "engine/shared/Utf8Path.h"
 
 #include <atomic>
 #include <filesystem>
@@ -44,7 +45,7 @@ public:
     word::Document& open(const std::string& path) override
     {
         const BackEndPick pick = pickBackEndForFile(path, m_automation.choice());
-        const std::string name = std::filesystem::path(path).filename().string();
+        const std::string name = docx::utf8FromPath(docx::pathFromUtf8(path).filename());
         switch (pick.backEnd) {
         case BackEndPick::BackEnd::Refused:
             if (pick.encrypted) {

@@ -14,7 +14,11 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using testsupport::DocxFixture;
 using testsupport::RunFormat;
@@ -556,8 +560,15 @@ void TestCli::documentListedTwiceIsChangedOnce()
     QFETCH(QString, result);
     const QString source = writeDocument("a.docx");
     if (arguments.contains("hard.docx")) {
+#ifdef Q_OS_WIN
+        QVERIFY(::CreateHardLinkW(path("hard.docx").toStdWString().c_str(), source.toStdWString().c_str(), nullptr));
+#else
         QVERIFY(::link(QFile::encodeName(source), QFile::encodeName(path("hard.docx"))) == 0);
+#endif
     } else {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, not a link");
+#endif
         QVERIFY(QFile::link(source, path("link.docx")));
     }
 
@@ -707,11 +718,20 @@ void TestCli::interruptedRunReportsWhatItDid()
     environment.insert("XDG_CONFIG_HOME", m_configHome);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir->path());
+#ifdef Q_OS_WIN
+    // A group of its own, so that Ctrl+Break reaches the program and not this test.
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NEW_PROCESS_GROUP; });
+#endif
     process.start(QStringLiteral(MARROWBY_CLI), QStringList{"--jobs", "2", "--size", "9", "--out", "out", "docs"});
     QVERIFY(process.waitForStarted());
     // Interrupt once some documents are done.
     QTRY_VERIFY_WITH_TIMEOUT(QDir(path("out")).entryList(QDir::Files).size() >= 5, 30000);
+#ifdef Q_OS_WIN
+    QVERIFY(::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(process.processId())));
+#else
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+#endif
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 130);
     const QStringList err = linesOf(process.readAllStandardError());

@@ -211,10 +211,14 @@ void TestBackEndPicker::officeMissing_documentFailsWithWhatToInstall()
     for (const core::StepFailure& failure : outcome.failures) {
         descriptions << failure.description;
     }
-    QVERIFY2(descriptions.join('\n').contains(
-                 "LibreOffice is needed for this document but is not installed: install the Debian package "
-                 "libreoffice-writer-nogui."),
-             qPrintable(descriptions.join('\n')));
+#ifdef Q_OS_WIN
+    // No office back end at all: the one line says what would change the document.
+    const char* expected = "This Windows build changes only Office Open XML documents";
+#else
+    const char* expected = "LibreOffice is needed for this document but is not installed: install the Debian "
+                           "package libreoffice-writer-nogui.";
+#endif
+    QVERIFY2(descriptions.join('\n').contains(expected), qPrintable(descriptions.join('\n')));
     QVERIFY(!QFile::exists(dir.filePath("out/letter.rtf")));
 }
 

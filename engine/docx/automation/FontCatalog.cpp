@@ -1,85 +1,42 @@
 #include "engine/docx/automation/FontCatalog.h"
 
-#include "engine/docx/package/Handle.h"
+#include "engine/docx/platform/SystemFonts.h"
 
 #include <algorithm>
-#include <fontconfig/fontconfig.h>
+#include <cctype>
 #include <map>
 #include <mutex>
-#include <strings.h>
 
 namespace docx {
 
-std::vector<std::string> installedFontFamilies()
+namespace {
+
+// As strcasecmp in the C locale: letters of ASCII folded to lower case.
+int compareIgnoringCase(const std::string& a, const std::string& b)
 {
-    std::vector<std::string> families;
-    // A configuration of our own: the process-wide one belongs to the GUI toolkit.
-    Handle<FcConfig, FcConfigDestroy> config(FcInitLoadConfigAndFonts());
-    if (!config) {
-        return families;
-    }
-    Handle<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
-    Handle<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-    if (!pattern || !objects) {
-        return families;
-    }
-    Handle<FcFontSet, FcFontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
-    if (!fonts) {
-        return families;
-    }
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcChar8* family = nullptr;
-        // The first family name is the font's own; later ones are translations.
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
-            families.emplace_back(reinterpret_cast<const char*>(family));
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) {
+            return x - y;
         }
     }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+std::vector<std::string> installedFontFamilies()
+{
+    std::vector<std::string> families = platform::systemFontFamilies();
     std::sort(families.begin(), families.end(), [](const std::string& a, const std::string& b) {
-        const int folded = strcasecmp(a.c_str(), b.c_str());
+        const int folded = compareIgnoringCase(a, b);
         return folded != 0 ? folded < 0 : a < b;
     });
     families.erase(std::unique(families.begin(), families.end()), families.end());
     return families;
 }
-
-namespace {
-
-// Languages in the order a face covering several is named by (a Japanese face covers
-// Chinese characters too).
-constexpr std::pair<const char*, const char*> eastAsianLanguages[] = {
-    {"ja", "80"}, {"ko", "81"}, {"zh-tw", "88"}, {"zh-hk", "88"}, {"zh-cn", "86"}};
-
-FontFacts lookUpFontFacts(const std::string& family)
-{
-    FontFacts facts;
-    Handle<FcConfig, FcConfigDestroy> config(FcInitLoadConfigAndFonts());
-    Handle<FcPattern, FcPatternDestroy> pattern(FcPatternCreate());
-    Handle<FcObjectSet, FcObjectSetDestroy> objects(FcObjectSetBuild(FC_LANG, FC_SPACING, nullptr));
-    if (!config || !pattern || !objects) {
-        return facts;
-    }
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    Handle<FcFontSet, FcFontSetDestroy> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
-    if (!fonts || fonts->nfont == 0) {
-        return facts;
-    }
-    facts.installed = true;
-    const FcPattern* font = fonts->fonts[0];
-    int spacing = FC_PROPORTIONAL;
-    facts.fixedPitch = FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO;
-    FcLangSet* languages = nullptr;
-    if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch && languages) {
-        for (const auto& [language, characterSet] : eastAsianLanguages) {
-            if (FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual) {
-                facts.characterSet = characterSet;
-                break;
-            }
-        }
-    }
-    return facts;
-}
-
-} // namespace
 
 FontFacts installedFontFacts(const std::string& family)
 {
@@ -90,7 +47,7 @@ FontFacts installedFontFacts(const std::string& family)
     if (found != known.end()) {
         return found->second;
     }
-    return known.emplace(family, lookUpFontFacts(family)).first->second;
+    return known.emplace(family, platform::systemFontFacts(family)).first->second;
 }
 
 bool isEastAsianCharacterSet(std::string_view characterSet)

@@ -6,11 +6,11 @@
 
 namespace docx {
 
-// The font families installed on this machine (fontconfig), each once, sorted without
+// The font families installed on this machine (platform/SystemFonts), each once, sorted without
 // regard to case so the order is stable.
 std::vector<std::string> installedFontFamilies();
 
-// What fontconfig knows of an installed family, for the font table and the East Asian slot.
+// What the system knows of an installed family, for the font table and the East Asian slot.
 struct FontFacts {
     bool installed = false;
     // The font table's character set (w:charset) its coverage suggests: "80" Japanese,
@@ -19,7 +19,8 @@ struct FontFacts {
     bool fixedPitch = false;
 };
 
-// Looked up once per family and process: fontconfig's start reads every font cache.
+// Looked up once per family and process: asking the system can be slow (fontconfig reads
+// every font cache).
 FontFacts installedFontFacts(const std::string& family);
 
 // Whether a font table character set (w:charset) is that of an East Asian script.

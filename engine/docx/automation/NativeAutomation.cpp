@@ -2,6 +2,7 @@
 
 #include "engine/docx/automation/NativeApplication.h"
 #include "engine/docx/automation/RunningProcesses.h"
+#include "engine/docx/platform/RunningProcesses.h"
 
 #include <csignal>
 
@@ -21,7 +22,7 @@ std::unique_ptr<word::Application> NativeAutomation::start()
 
 std::string NativeAutomation::runningWordProcessor()
 {
-    return runningWordProcessorIn(m_procRoot);
+    return m_procRoot.empty() ? platform::runningWordProcessor() : runningWordProcessorIn(m_procRoot);
 }
 
 } // namespace docx

@@ -13,14 +13,15 @@ namespace docx {
 class NativeAutomation : public word::Automation {
 public:
     NativeAutomation() = default;
-    // procRoot stands in for /proc when looking for running word processors.
+    // procRoot (a folder laid out as /proc) stands in for the system's process list when
+    // looking for running word processors.
     explicit NativeAutomation(std::string procRoot);
 
     std::unique_ptr<word::Application> start() override;
     std::string runningWordProcessor() override;
 
 private:
-    std::string m_procRoot = "/proc";
+    std::string m_procRoot; // empty: the system's own
 };
 
 } // namespace docx

@@ -12,7 +12,7 @@ namespace docx {
 namespace {
 
 struct KnownProcess {
-    std::string_view command; // as /proc/<pid>/comm shows it, in lower case
+    std::string_view command; // as /proc/<pid>/comm or the Windows process list shows it, in lower case
     std::string_view product;
 };
 
@@ -51,11 +51,18 @@ std::string runningWordProcessorIn(const std::string& procRoot)
         if (!isProcessId(it->path().filename().string())) {
             continue;
         }
-        const std::string command = commandOf(it->path());
-        for (const KnownProcess& known : knownProcesses) {
-            if (command == known.command) {
-                return std::string(known.product);
-            }
+        if (std::string product = wordProcessorNamed(commandOf(it->path())); !product.empty()) {
+            return product;
+        }
+    }
+    return {};
+}
+
+std::string wordProcessorNamed(std::string_view command)
+{
+    for (const KnownProcess& known : knownProcesses) {
+        if (command == known.command) {
+            return std::string(known.product);
         }
     }
     return {};

@@ -1,22 +1,13 @@
-#include "engine/backends/OfficeModule.h"
-#include "engine/shared/FileReplace.h"
+#include "engine/backends/platform/OfficeModuleLoader.h"
 
-#include <atomic>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace backends {
+namespace backends::platform {
 
 namespace {
-
-struct LoadedModule {
-    office::module::CreateAutomation createAutomation = nullptr;
-    std::string failure; // why it is not loaded
-};
-
-std::atomic<office::module::EndAllOffices> endAll{nullptr};
 
 // In the module folder beside the executables' folder when installed
 // (/usr/bin/../lib/x86_64-linux-gnu/marrowby), else in build/lib/marrowby for the
@@ -48,9 +39,9 @@ bool loadUnoRuntime(std::string& failure)
     return true;
 }
 
-LoadedModule load()
+OfficeModuleEntries load()
 {
-    LoadedModule loaded;
+    OfficeModuleEntries loaded;
     if (!loadUnoRuntime(loaded.failure)) {
         return loaded;
     }
@@ -67,8 +58,9 @@ LoadedModule load()
         }
         loaded.createAutomation =
             reinterpret_cast<office::module::CreateAutomation>(::dlsym(handle, office::module::kCreateAutomation));
-        endAll = reinterpret_cast<office::module::EndAllOffices>(::dlsym(handle, office::module::kEndAllOffices));
-        if (!loaded.createAutomation || !endAll) {
+        loaded.endAllOffices =
+            reinterpret_cast<office::module::EndAllOffices>(::dlsym(handle, office::module::kEndAllOffices));
+        if (!loaded.createAutomation || !loaded.endAllOffices) {
             loaded.failure = candidate.string() + " is not the office back end";
         }
         return loaded;
@@ -78,59 +70,22 @@ LoadedModule load()
     return loaded;
 }
 
-const LoadedModule& module()
-{
-    static const LoadedModule loaded = load();
-    return loaded;
-}
-
-// Fails every start: no office document can be changed in this process.
-class UnavailableOffice : public word::Automation {
-public:
-    explicit UnavailableOffice(std::string reason) : m_reason(std::move(reason)) {}
-    std::unique_ptr<word::Application> start() override { throw word::Error(m_reason); }
-    std::string runningWordProcessor() override { return {}; }
-
-private:
-    std::string m_reason;
-};
-
 } // namespace
 
-std::unique_ptr<word::Automation> createOfficeAutomation(const office::OfficeOptions& options)
+OfficeModuleEntries officeModule(const office::OfficeOptions& options)
 {
     // Without LibreOffice the module cannot load at all (its libraries are missing).
     if (options.program.empty() && office::installedOfficeProgram().empty()) {
-        return std::make_unique<UnavailableOffice>(office::kInstallHint);
+        return {nullptr, nullptr, office::kInstallHint};
     }
-    const LoadedModule& loaded = module();
-    if (!loaded.createAutomation) {
-        return std::make_unique<UnavailableOffice>("The office back end cannot be loaded: " + loaded.failure + ".");
-    }
-    return std::unique_ptr<word::Automation>(loaded.createAutomation(options));
+    static const OfficeModuleEntries loaded = [] {
+        OfficeModuleEntries entries = load();
+        if (!entries.failure.empty()) {
+            entries.failure = "The office back end cannot be loaded: " + entries.failure + ".";
+        }
+        return entries;
+    }();
+    return loaded;
 }
 
-namespace {
-
-void endOffices(bool removeTemporaryFiles)
-{
-    if (const office::module::EndAllOffices end = endAll.load()) {
-        end(removeTemporaryFiles);
-    }
-}
-
-} // namespace
-
-void stopOffices()
-{
-    endOffices(false);
-}
-
-void endAllOffices()
-{
-    // The native engine's saves first: removing a file is quicker than ending an office.
-    docx::removeTemporaryFilesNow();
-    endOffices(true);
-}
-
-} // namespace backends
+} // namespace backends::platform
