@@ -11,6 +11,12 @@ macro(marrowby_common_flags)
         # Debian's hardening: relocations read-only and bound at start (the compiler already
         # makes position-independent executables). ELF's; Windows' PE has no such thing.
         add_link_options(LINKER:-z,relro LINKER:-z,now)
+        add_compile_options(-fstack-protector-strong)
+        # Checked string and memory calls need optimisation, and would hide the sanitizers'
+        # own checks of the same calls.
+        if(NOT MARROWBY_SANITIZE)
+            add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+        endif()
     endif()
     if(MARROWBY_SANITIZE)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/doc/container/LittleEndian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,16 +17,9 @@ inline bool fits(const Bytes& bytes, std::size_t offset, std::size_t size)
     return offset <= bytes.size() && size <= bytes.size() - offset;
 }
 
-inline std::uint16_t u16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-inline std::uint32_t u32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+// The unchecked reads and writes are the container's; these add the bounds of a stream.
+using cfb::le::u16;
+using cfb::le::u32;
 
 inline std::optional<std::uint16_t> readU16(const Bytes& bytes, std::size_t offset)
 {
@@ -44,9 +39,7 @@ inline void putU16(std::uint8_t* p, std::uint16_t value)
 
 inline void putU32(std::uint8_t* p, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    cfb::le::put32(p, value);
 }
 
 inline void appendU16(Bytes& bytes, std::uint16_t value)
