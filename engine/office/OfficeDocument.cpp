@@ -525,17 +525,12 @@ std::string OfficeApplication::copyIntoWorkFolder(const std::string& path)
     }
     m_work = std::make_unique<WorkFolder>(m_session->process->workFolder());
     const std::string copy = m_work->path() + "/" + fileName;
+    // Writable, whatever the source: the office opens a read-only file read-only, which
+    // is how it shows a password to modify.
+    if (const docx::Status copied = docx::platform::copyFile(path, copy); !copied) {
+        fail("\"" + fileName + "\" cannot be opened: " + copied.description() + ".");
+    }
     std::error_code error;
-    std::filesystem::copy_file(path, copy, error);
-    if (!error) {
-        // Writable, whatever the source: the office opens a read-only file read-only,
-        // which is how it shows a password to modify.
-        std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     error);
-    }
-    if (error) {
-        fail("\"" + fileName + "\" cannot be opened: " + error.message() + ".");
-    }
     const auto size = std::filesystem::file_size(copy, error);
     m_allowedNanoseconds->store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     m_session->timeLimit + extraTimePerMegabyte * (error ? 0 : size >> 20))

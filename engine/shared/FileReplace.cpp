@@ -3,6 +3,7 @@
 #include "engine/shared/platform/FileReplaceCalls.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -136,10 +137,36 @@ fs::path::string_type nativeText(std::string_view ascii)
     return fs::path::string_type(ascii.begin(), ascii.end());
 }
 
-// ".NAME.marrowby-": the temporary files of one target, before their random suffix.
-fs::path::string_type temporaryPrefix(const fs::path& fileName)
+// Whether a name may end before position `at`: not inside a character's UTF-8 bytes
+// (POSIX) or between the two halves of a UTF-16 surrogate pair (Windows).
+bool endsACharacter(const fs::path::string_type& name, std::size_t at)
 {
-    return nativeText(".") + fileName.native() + nativeText(temporaryMarker);
+    if (at >= name.size()) {
+        return true;
+    }
+    const auto unit = static_cast<std::uint32_t>(name[at]);
+    if constexpr (sizeof(fs::path::value_type) == 1) {
+        return (unit & 0xC0U) != 0x80U;
+    } else {
+        return unit < 0xDC00U || unit > 0xDFFFU;
+    }
+}
+
+// ".NAME.marrowby-": the temporary files of one target, before their random suffix. The
+// name is cut short where the whole would not fit the folder's longest file name, so a
+// target whose own name nearly fills it can still be saved.
+fs::path::string_type temporaryPrefix(const fs::path& fileName, std::size_t longestName)
+{
+    const std::size_t added = 1 + temporaryMarker.size() + temporarySuffixLength;
+    fs::path::string_type name = fileName.native();
+    if (name.size() + added > longestName) {
+        std::size_t keep = longestName > added ? longestName - added : 0;
+        while (keep > 0 && !endsACharacter(name, keep)) {
+            --keep;
+        }
+        name.resize(keep);
+    }
+    return nativeText(".") + name + nativeText(temporaryMarker);
 }
 
 // Whether the name is one of our temporary files for some target: ".NAME.marrowby-XXXXXX".
@@ -245,8 +272,14 @@ Status replace(const fs::path& path, const WriteContents& write, const fs::path&
         return Status::failure("the file has " + std::to_string(existing.hardLinks) +
                                " hard links, which replacing it would break; save it to another folder");
     }
+    // A document's own file that the user may not write to is not saved over, as the
+    // word processor would not either: in place, that is the source.
+    if (existing.kind == FileFacts::Kind::Regular && existing.readOnly && !source.empty() &&
+        platform::sameFile(source, target)) {
+        return Status::failure("the file is read-only; make it writable, or save the result to another folder");
+    }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const fs::path::string_type prefix = temporaryPrefix(target.filename());
+    const fs::path::string_type prefix = temporaryPrefix(target.filename(), platform::longestFileName(folder));
     removeStaleTemporaryFiles(folder, prefix);
 
     std::unique_ptr<TemporaryFile> temporary;

@@ -29,6 +29,12 @@ struct FileFacts {
 // Facts of the file at `path`; Missing when it cannot be asked.
 FileFacts factsOf(const std::filesystem::path& path);
 
+// Whether the two paths name one file (both existing).
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The longest file name the folder takes, in the units of a native path's characters.
+std::size_t longestFileName(const std::filesystem::path& folder);
+
 // A new file open for writing (a descriptor on POSIX, a handle on Windows), closed when
 // it goes out of scope. While it is open, removeIfAbandoned leaves it alone.
 class WritableFile {

@@ -43,6 +43,20 @@ FileFacts factsOf(const std::filesystem::path& path)
     return facts;
 }
 
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::size_t longestFileName(const std::filesystem::path& folder)
+{
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
 Status WritableFile::close()
 {
     const int descriptor = static_cast<int>(std::exchange(m_handle, none));

@@ -61,6 +61,38 @@ FileFacts factsOf(const std::filesystem::path& path)
     return facts;
 }
 
+namespace {
+
+// The volume's serial number and the file's index, which every name of one file shares.
+bool identityOf(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& information)
+{
+    const FileHandle file(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.isOpen() && ::GetFileInformationByHandle(file.get(), &information);
+}
+
+} // namespace
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identityOf(a, first) && identityOf(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// In UTF-16 units, as the volume's file system counts them.
+std::size_t longestFileName(const std::filesystem::path& folder)
+{
+    wchar_t volume[MAX_PATH + 1] = {};
+    DWORD longest = 0;
+    if (::GetVolumePathNameW(std::filesystem::absolute(folder).c_str(), volume, MAX_PATH + 1) &&
+        ::GetVolumeInformationW(volume, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0) {
+        return longest;
+    }
+    return 255;
+}
+
 Status WritableFile::close()
 {
     if (m_handle == none) {

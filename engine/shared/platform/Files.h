@@ -15,6 +15,10 @@ bool isExecutableFile(const std::string& path);
 // characters more (its path).
 Result<std::string> makePrivateFolder(const std::string& parent, const std::string& prefix);
 
+// Copies the file at `from` to `to`, made or emptied first, readable and writable by this
+// user alone. A short write is reported by its cause (a full disk says so).
+Status copyFile(const std::string& from, const std::string& to);
+
 // Removes a file when it goes out of scope; a file already gone is no failure.
 class RemovedFile {
 public:

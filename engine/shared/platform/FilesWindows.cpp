@@ -40,6 +40,22 @@ Result<std::string> makePrivateFolder(const std::string& parent, const std::stri
     return Result<std::string>::failure(windowsErrorText(ERROR_ALREADY_EXISTS), ERROR_ALREADY_EXISTS);
 }
 
+// CopyFileW reports a full disk as such. The copy is made writable: a read-only
+// attribute would come along from the source.
+Status copyFile(const std::string& from, const std::string& to)
+{
+    const std::wstring copy = widePath(to);
+    if (!::CopyFileW(widePath(from).c_str(), copy.c_str(), FALSE)) {
+        const DWORD error = ::GetLastError();
+        return Status::failure(windowsErrorText(error), static_cast<int>(error));
+    }
+    const DWORD attributes = ::GetFileAttributesW(copy.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        ::SetFileAttributesW(copy.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    }
+    return Status::success();
+}
+
 RemovedFile::~RemovedFile()
 {
     ::DeleteFileW(widePath(m_path).c_str());
