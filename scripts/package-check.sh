@@ -4,7 +4,8 @@
 # dependencies and recommends marrowby-office, which depends on the UNO runtime and
 # recommends LibreOffice Writer; both carry the copyright (CLI11's licence included) and
 # the changelog; neither has maintainer scripts; no program or module carries a library
-# search path, and each is position-independent with relocations bound at start. Then it unpacks them into a scratch root:
+# search path, and each is position-independent with relocations bound at start, checked
+# string calls and a guarded stack. Then it unpacks them into a scratch root:
 # marrowby alone changes a .docx, answers --help and --version without a display, and
 # its desktop entry, AppStream metadata (with the licence and a screenshot) and manual
 # pages validate; with marrowby-office unpacked too, an .rtf is changed.
@@ -67,12 +68,16 @@ for package in "$deb" "$office_deb"; do
 done
 grep -q "CLI11" "$usr/share/doc/marrowby/copyright" && grep -q "License: BSD-3-clause" "$usr/share/doc/marrowby/copyright" ||
     fail "the copyright file lacks CLI11's licence"
-# Debian's hardening: position-independent programs, relocations read-only and bound at start.
+# Debian's hardening: position-independent programs, relocations read-only and bound at
+# start, checked string and memory calls, a guarded stack.
 for binary in "$usr/bin/marrowby" "$usr/bin/marrowby-cli" "$office_root/usr/$module"; do
     ! readelf -d "$binary" | grep -Eq 'RUNPATH|RPATH' || fail "$(basename "$binary") carries a library search path"
     readelf -d "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "$(basename "$binary") is not bound at start"
     readelf -l "$binary" | grep -q GNU_RELRO || fail "$(basename "$binary") has no read-only relocations"
     readelf -h "$binary" | grep -Eq 'Type: +DYN' || fail "$(basename "$binary") is not position-independent"
+    symbols=$(nm -D --undefined-only "$binary")
+    grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "$(basename "$binary") calls no checked functions"
+    grep -q '__stack_chk_fail@' <<<"$symbols" || fail "$(basename "$binary") has no stack protector"
 done
 
 # Help and the version need no display (an empty DISPLAY: the usual platform cannot start).
