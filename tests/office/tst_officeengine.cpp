@@ -454,10 +454,13 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails_data()
 {
     QTest::addColumn<QString>("misbehaviour");
     QTest::addColumn<QString>("message");
+    // The limit holds for the real office started next as well, which on a busy machine
+    // takes far longer than on an idle one.
+    QTest::addColumn<int>("startLimit");
     QTest::newRow("hangs") << "exec sleep 600"
-                           << "LibreOffice did not start within 20 seconds";
+                           << "LibreOffice did not start within 45 seconds" << 45;
     QTest::newRow("dies") << "exit 3"
-                          << "LibreOffice ended while starting";
+                          << "LibreOffice ended while starting" << 120;
 }
 
 // The first office started misbehaves; the next one is the real office.
@@ -465,6 +468,7 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
 {
     QFETCH(QString, misbehaviour);
     QFETCH(QString, message);
+    QFETCH(int, startLimit);
     const QString folder = m_dir->filePath(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(folder + "/out"));
     const QString fake = folder + "/fake-office";
@@ -482,7 +486,7 @@ void TestOfficeEngine::officeHangsOrDies_onlyThatDocumentFails()
     {
         office::OfficeOptions options;
         options.program = fake.toStdString();
-        options.startLimit = std::chrono::seconds(20);
+        options.startLimit = std::chrono::seconds(startLimit);
         backends::DocumentAutomation automation(backends::EngineChoice::Auto, options);
 
         const Processed first = processAlone(automation, settings, folder + "/first.rtf");
