@@ -53,4 +53,8 @@ struct RunScripts {
 };
 RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names);
 
+// Whether the text of a paragraph (text boxes in it left out) has Chinese, Japanese or
+// Korean letters.
+bool holdsEastAsianText(pugi::xml_node paragraph, const Names& names);
+
 } // namespace docx
