@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <filesystem>
 #include <libdeflate.h>
 #include <new>
@@ -363,6 +364,16 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
             }
         }
         if (Status added = writer.add(header, data); !added) {
+            return added;
+        }
+    }
+    for (const auto& [name, contents] : replaced.added) {
+        EntryHeader header;
+        header.name = name;
+        header.size = contents.size();
+        header.crc = crc32Of(contents);
+        header.modified = std::time(nullptr);
+        if (Status added = writer.add(header, deflateInto(contents, buffers.compressed)); !added) {
             return added;
         }
     }
