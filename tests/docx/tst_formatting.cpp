@@ -86,6 +86,8 @@ private slots:
     void fontTableSymbolFonts_keepTheirNames();
     void newFace_eastAsianSlotAndFontTable_data();
     void newFace_eastAsianSlotAndFontTable();
+    void newFontTable_takesAFreeName_data();
+    void newFontTable_takesAFreeName();
     void eastAsianFace_hintsAndParagraphMarks_data();
     void eastAsianFace_hintsAndParagraphMarks();
     void symbolFontsThroughStyles_keepTheirNames_data();
@@ -337,6 +339,47 @@ void TestFormatting::newFace_eastAsianSlotAndFontTable()
                 QByteArray(characterSet.attribute("w:val").value()) == "00");
     }
     QCOMPARE(names, tableNames);
+}
+
+void TestFormatting::newFontTable_takesAFreeName_data()
+{
+    QTest::addColumn<QString>("entry");    // an entry added to a package without a font table
+    QTest::addColumn<QString>("override"); // a content type added for a part of this name
+    QTest::newRow("an unlinked entry named fontTable.xml") << "word/fontTable.xml" << QString();
+    QTest::newRow("a content type for a missing fontTable.xml") << QString() << "/word/FontTable.xml";
+}
+
+// A second entry or Override of one name would make the package unreadable.
+void TestFormatting::newFontTable_takesAFreeName()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, override);
+    fixture::Entries entries = fixture::entriesOf(fixture::withBody(fixture::paragraph(fixture::run("a"))));
+    QCOMPARE(entries[0].first, QString("[Content_Types].xml"));
+    if (!override.isEmpty()) {
+        entries[0].second.replace("</Types>", "<Override PartName=\"" + override.toUtf8() +
+                                                  "\" ContentType=\"application/xml\"/></Types>");
+    }
+    if (!entry.isEmpty()) {
+        entries.append({entry, "<unrelated/>"});
+    }
+    const QString source = m_dir.filePath("taken.docx");
+    QVERIFY(fixture::writeZip(source, entries));
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormattingInMainStory(std::nullopt, {std::string("Arial"), std::nullopt, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+
+    QVERIFY(fixture::readEntry(target, "word/fontTable1.xml").contains("w:name=\"Arial\""));
+    if (!entry.isEmpty()) {
+        QCOMPARE(fixture::readEntry(target, entry), QByteArray("<unrelated/>"));
+    }
+    QVERIFY(fixture::readEntry(target, "word/_rels/document.xml.rels").contains("Target=\"fontTable1.xml\""));
+    const QByteArray types = fixture::readEntry(target, "[Content_Types].xml");
+    QVERIFY(types.contains("<Override PartName=\"/word/fontTable1.xml\""));
+    QCOMPARE(types.count("PartName=\"/word/fontTable.xml\"") + types.count("PartName=\"/word/FontTable.xml\""),
+             override.isEmpty() ? 0 : 1);
 }
 
 void TestFormatting::eastAsianFace_hintsAndParagraphMarks_data()

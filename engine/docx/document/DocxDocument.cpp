@@ -676,7 +676,10 @@ void DocxDocument::startFontTable()
     const std::string& mainName = m_main->xml->name();
     const std::string folder = mainName.substr(0, mainName.find_last_of('/') + 1);
     std::string fileName = "fontTable.xml";
-    for (int n = 1; m_package.findEntry(folder + fileName); ++n) {
+    // A name no entry and no content type has: a second Override of one part name
+    // makes the package unreadable.
+    for (int n = 1; m_package.findEntry(folder + fileName) || hasOverride(*m_contentTypes->xml, folder + fileName);
+         ++n) {
         fileName = "fontTable" + std::to_string(n) + ".xml";
     }
     const pugi::xml_node mainRoot = m_main->xml->root();

@@ -142,6 +142,18 @@ std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName
     return byDefault;
 }
 
+bool hasOverride(const XmlPart& contentTypes, std::string_view partName)
+{
+    const std::string key = Package::partKey(partName);
+    for (pugi::xml_node node = contentTypes.root().first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && localName(node.name()) == "Override" &&
+            Package::partKey(node.attribute("PartName").value()) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // The qualified name of a new child in the root's own namespace (these parts use the
