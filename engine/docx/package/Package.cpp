@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <filesystem>
 #include <libdeflate.h>
 #include <new>
@@ -372,7 +371,9 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
         header.name = name;
         header.size = contents.size();
         header.crc = crc32Of(contents);
-        header.modified = std::time(nullptr);
+        // The earliest time a zip holds, as the word processor dates every entry: the
+        // same document saves to the same bytes.
+        header.modified = 0;
         if (Status added = writer.add(header, deflateInto(contents, buffers.compressed)); !added) {
             return added;
         }
