@@ -85,8 +85,18 @@ DocumentResult skipped(const QString& reason)
     return result;
 }
 
+// A stop ends the offices, so a document an office held then fails for that alone: it
+// was interrupted, and the office's loss is not its fault.
+void noteInterruption(DocumentResult& result)
+{
+    result.outcome.fate = job::Fate::Interrupted;
+    result.outcome.failures.clear();
+    result.outcome.notices = {QStringLiteral("interrupted before its result was saved")};
+}
+
 DocumentResult changed(word::Automation& backEnds, const core::JobSettings& settings, const Document& document,
-                       const RunOptions& options, job::FirstListings& listings, job::RunTargets& targets)
+                       const RunOptions& options, job::FirstListings& listings, job::RunTargets& targets,
+                       const std::atomic<bool>& stop)
 {
     // Every entry naming one document shares its group, so the first in the list is met first.
     if (const QString first = listings.earlierListing(document.source); !first.isEmpty()) {
@@ -114,6 +124,9 @@ DocumentResult changed(word::Automation& backEnds, const core::JobSettings& sett
         // document alone.
         result.outcome.fate = job::Fate::Failed;
         result.outcome.failures << core::StepFailure{{}, 0, core::describeCurrentException()};
+    }
+    if (stop && result.outcome.fate == job::Fate::Failed) {
+        noteInterruption(result);
     }
     listings.met(document.source, document.shown);
     result.milliseconds = clock.elapsed();
@@ -174,9 +187,10 @@ void runBatch(const QList<Document>& documents, const core::JobSettings& setting
                     break;
                 }
                 const Document& document = documents[index];
-                completions.push(std::pair(index, document.skipReason.isEmpty() ? changed(*backEnds, settings, document,
-                                                                                          options, listings, targets)
-                                                                                : skipped(document.skipReason)));
+                completions.push(
+                    std::pair(index, document.skipReason.isEmpty()
+                                         ? changed(*backEnds, settings, document, options, listings, targets, stop)
+                                         : skipped(document.skipReason)));
             }
         }
         backEnds->endRun();

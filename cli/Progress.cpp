@@ -43,6 +43,8 @@ QString outcomeName(job::Fate fate)
         return QStringLiteral("protected");
     case job::Fate::Skipped:
         return QStringLiteral("skipped");
+    case job::Fate::Interrupted:
+        return QStringLiteral("interrupted");
     }
     return {};
 }
@@ -115,7 +117,10 @@ Progress::Progress(const QList<Document>& documents, std::FILE* stream, bool ter
 
 void Progress::finished(int index, const DocumentResult& result)
 {
-    ++m_finished;
+    // A document the stop caught under way is not finished: a second run changes it.
+    if (result.outcome.fate != job::Fate::Interrupted) {
+        ++m_finished;
+    }
     ++m_counts[static_cast<int>(result.outcome.fate)];
     const bool changed = result.outcome.fate == job::Fate::Changed;
     if (m_verbosity != Verbosity::Normal && changed) {
@@ -175,11 +180,14 @@ void Progress::finish(int interruptedBy)
     if (m_verbosity != Verbosity::Normal && allChanged && interruptedBy == 0) {
         return;
     }
-    const QString counts = QStringLiteral("%1 changed, %2 failed, %3 protected, %4 skipped")
-                               .arg(count(job::Fate::Changed))
-                               .arg(count(job::Fate::Failed))
-                               .arg(count(job::Fate::Protected))
-                               .arg(count(job::Fate::Skipped));
+    QString counts = QStringLiteral("%1 changed, %2 failed, %3 protected, %4 skipped")
+                         .arg(count(job::Fate::Changed))
+                         .arg(count(job::Fate::Failed))
+                         .arg(count(job::Fate::Protected))
+                         .arg(count(job::Fate::Skipped));
+    if (count(job::Fate::Interrupted) > 0) {
+        counts += QStringLiteral(", %1 interrupted").arg(count(job::Fate::Interrupted));
+    }
     if (interruptedBy != 0) {
         print(QStringLiteral("interrupted: %1 (%2 of %3 finished in %4 s)")
                   .arg(counts)

@@ -44,7 +44,7 @@ private:
     Verbosity m_verbosity;
     std::function<int()> m_columns;
     qsizetype m_finished = 0;
-    int m_counts[4] = {};
+    int m_counts[5] = {};
     QElapsedTimer m_clock;
 };
 

@@ -21,10 +21,11 @@ class RunTargets;
 
 // What became of one listed document.
 enum class Fate {
-    Changed,   // a result was saved under the target, and no step failed
-    Failed,    // a step failed, or no result was saved
-    Protected, // protected with a password and left alone
-    Skipped,   // never handed to a back end (not a regular file); set by a front end
+    Changed,     // a result was saved under the target, and no step failed
+    Failed,      // a step failed, or no result was saved
+    Protected,   // protected with a password and left alone
+    Skipped,     // never handed to a back end (not a regular file); set by a front end
+    Interrupted, // under way when the run was asked to stop, and not saved; set by a front end
 };
 
 struct DocumentOutcome {

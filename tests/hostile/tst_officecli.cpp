@@ -161,6 +161,7 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
 }
 
 // Interrupted once the first result is written, two documents at a time.
@@ -192,6 +193,9 @@ void TestOfficeCli::interrupted_leavesNoLockOrTemporaryFile()
         QVERIFY2(err.contains(QRegularExpression(" changed [^\n]*/" + QRegularExpression::escape(name) + "\n")),
                  qPrintable(name + " is not reported in:\n" + err));
     }
+    // A document whose office the stop ended was interrupted, not failed, and says so once.
+    QVERIFY2(!err.contains(QRegularExpression("\\] failed ")) && !err.contains("starts again"), qPrintable(err));
+    QCOMPARE(err.count(": interrupted before its result was saved\n"), err.count("] interrupted "));
     QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder + "/tmp"), QStringList(), 10000);
 }
 
