@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using app::FileListView;
 
@@ -243,7 +245,10 @@ void TestFileListView::commandLine_addsPathsAsADropDoes()
 {
     QTemporaryDir root;
     makeTree(root.path(), {"z.doc", "folder/b.doc", "folder/.hidden/h.doc", "folder/sub/c.doc"});
+#ifndef Q_OS_WIN
+    // Windows has no named pipes in folders: there "./pipe.doc" is a missing file, dropped alike.
     QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("pipe.doc")).constData(), 0600), 0);
+#endif
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(root.path()));
     QStringList given;

@@ -7,7 +7,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace filelist;
 using Kind = testsupport::ScriptedDialogs::Kind;
@@ -41,9 +43,12 @@ void TestListCommands::initTestCase()
 {
     QVERIFY(m_files.isValid());
     makeTree(m_files.path(), {"a.doc", "b.doc", "sub/"});
+#ifndef Q_OS_WIN
+    // Named pipes and symbolic links are POSIX's (QFile::link makes a shortcut on Windows).
     QCOMPARE(::mkfifo(QFile::encodeName(m_files.filePath("pipe.doc")).constData(), 0600), 0);
     QVERIFY(QFile::link(m_files.filePath("a.doc"), m_files.filePath("link.doc")));
     QVERIFY(QFile::link(m_files.filePath("pipe.doc"), m_files.filePath("pipelink.doc")));
+#endif
 }
 
 QString TestListCommands::inFiles(const QString& name) const
@@ -65,11 +70,13 @@ void TestListCommands::addWordFiles_data()
         << QStringList{inFiles(sep + "b.doc"), inFiles(sep + "a.doc")}
         << QStringList{first, inFiles("b.doc"), inFiles("a.doc")};
     QTest::newRow("a listed file again") << QStringList{first} << QStringList{first, first};
+#ifndef Q_OS_WIN
     // A named pipe would stall the run; a link to a document is a document.
     QTest::newRow("one named pipe") << QStringList{inFiles("pipe.doc")} << QStringList{first};
     QTest::newRow("pipes among documents")
         << QStringList{inFiles("pipe.doc"), inFiles("a.doc"), inFiles("pipelink.doc"), inFiles("link.doc")}
         << QStringList{first, inFiles("a.doc"), inFiles("link.doc")};
+#endif
 }
 
 void TestListCommands::addWordFiles()
@@ -94,15 +101,22 @@ void TestListCommands::drop_takesRegularFilesOnly_data()
 {
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<QStringList>("expected");
+#ifndef Q_OS_WIN
     QTest::newRow("a document and a link to one")
         << QStringList{inFiles("a.doc"), inFiles("link.doc")} << QStringList{inFiles("a.doc"), inFiles("link.doc")};
     QTest::newRow("a named pipe and a link to it")
         << QStringList{inFiles("pipe.doc"), inFiles("b.doc"), inFiles("pipelink.doc")} << QStringList{inFiles("b.doc")};
+#endif
     QTest::newRow("a device") << QStringList{"/dev/null", inFiles("a.doc")} << QStringList{inFiles("a.doc")};
     QTest::newRow("gone") << QStringList{inFiles("gone.doc")} << QStringList();
     // A folder's tree is scanned, which takes regular files only.
+#ifndef Q_OS_WIN
     QTest::newRow("a folder holding a pipe") << QStringList{QDir::toNativeSeparators(m_files.path())}
                                              << QStringList{inFiles("a.doc"), inFiles("b.doc"), inFiles("link.doc")};
+#else
+    QTest::newRow("a folder") << QStringList{QDir::toNativeSeparators(m_files.path())}
+                              << QStringList{inFiles("a.doc"), inFiles("b.doc")};
+#endif
 }
 
 void TestListCommands::drop_takesRegularFilesOnly()

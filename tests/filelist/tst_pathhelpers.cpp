@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace filelist;
 
@@ -180,10 +182,13 @@ void TestPathHelpers::fileSystemTests_data()
     QTest::newRow("hidden file") << ".h.doc" << false << true << true;
     QTest::newRow("folder") << "dir" << true << true << false;
     QTest::newRow("folder with trailing separator") << "dir/" << true << true << false;
+#ifndef Q_OS_WIN
+    // Symbolic links and named pipes are POSIX's (QFile::link makes a shortcut on Windows).
     QTest::newRow("link to a file") << "link-to-file" << false << true << true;
     QTest::newRow("link to a folder") << "link-to-dir" << true << true << false;
     QTest::newRow("broken link") << "broken-link" << false << false << false;
     QTest::newRow("fifo") << "fifo" << false << true << false;
+#endif
     QTest::newRow("missing") << "missing.doc" << false << false << false;
     QTest::newRow("empty path") << "" << false << false << false;
 }
@@ -198,10 +203,12 @@ void TestPathHelpers::fileSystemTests()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     makeTree(root.path(), {"f.doc", ".h.doc", "dir/"});
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(root.filePath("f.doc"), root.filePath("link-to-file")));
     QVERIFY(QFile::link(root.filePath("dir"), root.filePath("link-to-dir")));
     QVERIFY(QFile::link(root.filePath("gone"), root.filePath("broken-link")));
     QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("fifo")).constData(), 0600), 0);
+#endif
 
     const QString path = entry.isEmpty() ? QString() : nativePaths(root.path(), {entry}).first();
     QCOMPARE(IsDirectory(path), isDirectory);
@@ -214,7 +221,9 @@ void TestPathHelpers::listFiles_matchesSortsAndSkipsWhatCannotBeOpened()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     makeTree(root.path(), {"b.doc", "A.docx", ".hidden.doc", "c.txt", "~$b.doc", "folder.doc/"});
+#ifndef Q_OS_WIN
     QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("pipe.doc")).constData(), 0600), 0);
+#endif
     const QString folder = QDir::toNativeSeparators(root.path());
 
     // Sorted by name ignoring case; folders and the pipe are left out.

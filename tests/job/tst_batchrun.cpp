@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 using testsupport::ScriptedDialogs;
 
@@ -505,7 +505,10 @@ void TestBatchRun::documentListedTwice_isChangedOnce_data()
 {
     QTest::addColumn<QString>("second"); // how the later entry names a.docx
     QTest::newRow("the same path") << "a.docx";
+#ifndef Q_OS_WIN
+    // QFile::link makes a shortcut on Windows, a file of its own.
     QTest::newRow("a link beside its target") << "link.docx";
+#endif
     QTest::newRow("a hard link") << "hard.docx";
     QTest::newRow("another spelling of the path") << "sub/../a.docx";
 }
@@ -521,8 +524,13 @@ void TestBatchRun::documentListedTwice_isChangedOnce()
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(dir.filePath("a.docx"), dir.filePath("link.docx")));
-    QVERIFY(::link(QFile::encodeName(dir.filePath("a.docx")), QFile::encodeName(dir.filePath("hard.docx"))) == 0);
+#endif
+    std::error_code error;
+    std::filesystem::create_hard_link(dir.filePath("a.docx").toStdU16String(),
+                                      dir.filePath("hard.docx").toStdU16String(), error);
+    QVERIFY2(!error, error.message().c_str());
     const QString first = native(dir.filePath("a.docx"));
     const QString later = native(dir.filePath(second));
     m_window.settings.saveMode = core::SaveMode::BesideOriginal;

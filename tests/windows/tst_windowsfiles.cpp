@@ -89,7 +89,7 @@ void TestWindowsFiles::unicodeNames_changedInPlaceOfTheirFolder()
     docx::NativeAutomation automation;
     engine::ChangeFont(automation, dialogs, settings, QDir::toNativeSeparators(source),
                        QDir::toNativeSeparators(target));
-    QCOMPARE(dialogs.messages(), QStringList());
+    QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().join('\n')));
     const RunFormat changed = testsupport::runFormats(target, "word/document.xml").value("ten");
     QCOMPARE(changed.font, QStringLiteral("Arial"));
     QCOMPARE(changed.halfPoints, 32);
