@@ -1,51 +1,66 @@
 #include "cli/JobOptions.h"
 
 #include "cli/CommandLine.h"
-#include "core/ErrorReport.h"
-#include "core/Guard.h"
+#include "cli/Unattended.h"
 #include "engine/SizePieces.h"
 #include "engine/word/FontSize.h"
 #include "filelist/PathHelpers.h"
-#include "job/JobSettingsStore.h"
-#include "job/SettingsPanel.h"
 #include "job/SizeConditions.h"
+#include "job/StoredJobReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <string_view>
 
 namespace cli {
 
 namespace {
 
-// The window's controls as the restore fills them, kept in a plain job value. Where
-// results go is never taken from the store: the command line always says it.
-class StoredJobPanel : public job::SettingsPanel {
-public:
-    explicit StoredJobPanel(core::JobSettings& job) : m_job(job) {}
+QString onOrOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
 
-    void setFontNameText(const QString& text) override { m_job.fontName = text; }
-    void setFontSizeText(const QString& text) override { m_job.fontSize = text; }
-    quint32 swatchColor() const override { return m_job.fontColor; }
-    void setSwatchColor(quint32 color) override { m_job.fontColor = color; }
-    void setCheckTicked(int box, bool ticked) override { *checkField(box) = ticked; }
-    void selectSizeMode(core::SizeMode mode) override { m_job.sizeMode = mode; }
-    void setOutputFolderText(const QString&) override {}
-    void setSaveToChosenFolder(bool) override {}
-    void setSaveBesideOriginal(bool) override {}
-    void setConditionsEnabled(bool) override {}
-    void setFixedSizeEnabled(bool) override {}
+QString rrggbb(quint32 color) // from 0x00BBGGRR
+{
+    const quint32 rgb = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+}
 
-private:
-    bool* checkField(int box)
-    {
-        bool* const fields[] = {&m_job.changeBody,     &m_job.changeHeader,   &m_job.changeFooter,
-                                &m_job.changeFontName, &m_job.changeFontSize, &m_job.changeFontColor};
-        return fields[box - 1];
-    }
-
-    core::JobSettings& m_job;
+// A stored setting in the command line's words: what it is called, what it takes, the
+// value the job holds for it, and whether an option given replaces it.
+struct StoredSettingWords {
+    std::string_view setting;
+    QString name;
+    QString takes;
+    QString used;
+    bool replaced;
 };
+
+QList<StoredSettingWords> storedSettingWords(const core::JobSettings& job, const Options& options)
+{
+    namespace stored = core::stored;
+    const bool sizeGiven = options.fontSize || !options.rules.isEmpty();
+    const auto check = [](std::size_t box, const char* part, bool on, bool replaced) {
+        return StoredSettingWords{stored::checks.at(box).name, QLatin1String(part) + QStringLiteral(" switch"),
+                                  QStringLiteral("0 or 1"), onOrOff(on), replaced};
+    };
+    return {
+        {stored::color.name, QStringLiteral("colour"), QStringLiteral("a colour from 0 to 16777215"),
+         rrggbb(job.fontColor), options.color.has_value()},
+        {stored::fontSizeOption.name, QStringLiteral("size option"), QStringLiteral("a number from -32768 to 32767"),
+         job.sizeMode == core::SizeMode::Fixed ? QStringLiteral("the fixed size") : QStringLiteral("the size rules"),
+         sizeGiven},
+        check(0, "body", job.changeBody, options.parts.has_value()),
+        check(1, "header", job.changeHeader, options.parts.has_value()),
+        check(2, "footer", job.changeFooter, options.parts.has_value()),
+        check(3, "font name", job.changeFontName, options.fontName.has_value()),
+        check(4, "font size", job.changeFontSize, sizeGiven),
+        check(5, "colour", job.changeFontColor, options.color.has_value()),
+    };
+}
 
 void applyParts(const QStringList& parts, core::JobSettings& job)
 {
@@ -127,13 +142,22 @@ quint32 colorValue(const QString& color)
     return (blue << 16) | (green << 8) | red;
 }
 
-core::JobSettings storedJobSettings(const core::Settings& settings, core::FailureSink& failures)
+QStringList storedJobProblems(const job::StoredJob& stored, const Options& options)
 {
-    core::JobSettings job;
-    StoredJobPanel panel(job);
-    core::Guard startUp(failures, core::location(QStringLiteral("Form1"), QStringLiteral("Form_Load")));
-    job::restoreJobSettings(startUp, settings, panel);
-    return job;
+    const QList<StoredSettingWords> table = storedSettingWords(stored.settings, options);
+    QStringList lines;
+    for (const job::StoredValueFault& fault : stored.faults) {
+        const auto words = std::find_if(table.begin(), table.end(), [&](const StoredSettingWords& entry) {
+            return entry.setting == fault.setting.name;
+        });
+        if (words == table.end() || words->replaced) {
+            continue;
+        }
+        const QString problem = fault.fault == job::StoredFault::NotANumber ? QStringLiteral("a number") : words->takes;
+        lines << QStringLiteral("the stored job's %1 \"%2\" is not %3; %4 is used")
+                     .arg(words->name, escapedControls(fault.text), problem, words->used);
+    }
+    return lines;
 }
 
 tl::expected<core::JobSettings, QString> applyOptions(const Options& options, core::JobSettings job)

@@ -5,10 +5,9 @@
 #include <QString>
 #include <tl/expected.hpp>
 
-namespace core {
-class FailureSink;
-class Settings;
-} // namespace core
+namespace job {
+struct StoredJob;
+} // namespace job
 
 namespace cli {
 
@@ -24,10 +23,10 @@ QString conditionOf(const QString& rule);
 // "RRGGBB" as the 0x00BBGGRR value the pass hands on.
 quint32 colorValue(const QString& color);
 
-// The job as the window last stored it, read through the window's own restore; a stored
-// value that does not convert goes to `failures` and keeps its default. Size conditions
-// are never stored, so the result has none.
-core::JobSettings storedJobSettings(const core::Settings& settings, core::FailureSink& failures);
+// A line for each value of the stored job that did not convert and that no option
+// replaces, saying what is used instead, e.g.
+// the stored job's colour "abc" is not a number; 000000 is used
+QStringList storedJobProblems(const job::StoredJob& stored, const Options& options);
 
 // `job` with the options put in: each option given switches its change on and sets its
 // value, and --out or --in-place says where results go. The usage error instead for a

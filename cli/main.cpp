@@ -13,6 +13,7 @@
 #include "job/DocumentJob.h"
 #include "job/JobSettingsStore.h"
 #include "job/RunTargets.h"
+#include "job/StoredJobReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,11 +49,11 @@ tl::expected<core::JobSettings, QString> buildJob(const cli::Options& options)
         if (!job::hasStoredJob(settings)) {
             return tl::make_unexpected(QStringLiteral("--from-settings: the window has stored no job yet"));
         }
-        core::FailureRecorder failures;
-        job = cli::storedJobSettings(settings, failures);
-        for (const core::StepFailure& failure : failures.failures()) {
-            printMessage(QStringLiteral("stored settings: ") + cli::failureLine(failure));
+        const job::StoredJob stored = job::readStoredJob(settings);
+        for (const QString& problem : cli::storedJobProblems(stored, options)) {
+            printMessage(problem);
         }
+        job = stored.settings;
     }
     return cli::applyOptions(options, job);
 }

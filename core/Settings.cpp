@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <cmath>
+#include <optional>
 
 namespace core {
 
@@ -12,14 +13,9 @@ namespace {
 
 const QString kSection = QStringLiteral("Marrowby/");
 
-Failure typeMismatch()
-{
-    return Failure(QStringLiteral("Type mismatch"));
-}
-
 // Reads a number as the user's locale writes it, falling back to the C locale so that
 // values written on another machine still convert.
-double toNumber(const QString& text)
+std::optional<double> numberFrom(const QString& text)
 {
     bool ok = false;
     const QString trimmed = text.trimmed();
@@ -28,18 +24,30 @@ double toNumber(const QString& text)
         value = QLocale::c().toDouble(trimmed, &ok);
     }
     if (!ok || !std::isfinite(value)) {
-        throw typeMismatch();
+        return std::nullopt;
     }
     return value;
 }
 
-qint64 roundHalfEven(double value, qint64 min, qint64 max)
+tl::expected<qint64, ConversionFault> roundedFrom(const QString& text, qint64 min, qint64 max)
 {
-    const double rounded = std::nearbyint(value); // default rounding mode is to nearest, ties to even
+    const std::optional<double> value = numberFrom(text);
+    if (!value) {
+        return tl::make_unexpected(ConversionFault::TypeMismatch);
+    }
+    const double rounded = std::nearbyint(*value); // default rounding mode is to nearest, ties to even
     if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max)) {
-        throw Failure(QStringLiteral("Overflow"));
+        return tl::make_unexpected(ConversionFault::Overflow);
     }
     return static_cast<qint64>(rounded);
+}
+
+template <typename T> T orThrow(const tl::expected<T, ConversionFault>& converted)
+{
+    if (!converted) {
+        throw conversionFailure(converted.error());
+    }
+    return *converted;
 }
 
 } // namespace
@@ -67,7 +75,13 @@ bool Settings::contains(const QString& key) const
     return m_store->contains(kSection + key);
 }
 
-int toInteger(const QString& text)
+Failure conversionFailure(ConversionFault fault)
+{
+    return Failure(fault == ConversionFault::TypeMismatch ? QStringLiteral("Type mismatch")
+                                                          : QStringLiteral("Overflow"));
+}
+
+tl::expected<int, ConversionFault> integerFrom(const QString& text)
 {
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
         return -1;
@@ -75,12 +89,22 @@ int toInteger(const QString& text)
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
         return 0;
     }
-    return static_cast<int>(roundHalfEven(toNumber(text), -32768, 32767));
+    return roundedFrom(text, -32768, 32767).map([](qint64 value) { return static_cast<int>(value); });
+}
+
+tl::expected<qint32, ConversionFault> longFrom(const QString& text)
+{
+    return roundedFrom(text, INT32_MIN, INT32_MAX).map([](qint64 value) { return static_cast<qint32>(value); });
+}
+
+int toInteger(const QString& text)
+{
+    return orThrow(integerFrom(text));
 }
 
 qint32 toLong(const QString& text)
 {
-    return static_cast<qint32>(roundHalfEven(toNumber(text), INT32_MIN, INT32_MAX));
+    return orThrow(longFrom(text));
 }
 
 bool toBoolean(const QString& text)
@@ -91,7 +115,11 @@ bool toBoolean(const QString& text)
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
         return false;
     }
-    return toNumber(text) != 0.0;
+    const std::optional<double> value = numberFrom(text);
+    if (!value) {
+        throw conversionFailure(ConversionFault::TypeMismatch);
+    }
+    return *value != 0.0;
 }
 
 QString fromBoolean(bool value)

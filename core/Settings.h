@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <tl/expected.hpp>
 
 class QSettings;
 
@@ -28,8 +29,16 @@ private:
     std::unique_ptr<QSettings> m_store;
 };
 
-// Conversions of stored text as the window's controls take them; a text that does not
-// convert throws core::Failure("Type mismatch").
+// Why a stored text does not convert: it is no number ("Type mismatch"), or one outside
+// the type's range ("Overflow").
+enum class ConversionFault { TypeMismatch, Overflow };
+class Failure;
+Failure conversionFailure(ConversionFault fault); // the failure with the window's own text
+
+// Conversions of stored text as the window's controls take them; the `to` forms throw
+// conversionFailure() where the `from` forms return the fault.
+tl::expected<int, ConversionFault> integerFrom(const QString& text);
+tl::expected<qint32, ConversionFault> longFrom(const QString& text);
 int toInteger(const QString& text);  // 16-bit range, halves to the even neighbour
 qint32 toLong(const QString& text);  // 32-bit range, halves to the even neighbour
 bool toBoolean(const QString& text); // "True"/"False" in any case, or a number (non-zero is true)

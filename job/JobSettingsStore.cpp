@@ -6,6 +6,7 @@
 #include "job/DesktopFolder.h"
 #include "job/SettingsPanel.h"
 #include "job/StartUpSteps.h"
+#include "job/StoredJobReader.h"
 
 #include <algorithm>
 
@@ -13,34 +14,13 @@ namespace job {
 
 namespace {
 
-core::Failure invalidPropertyValue()
+// A value as its control takes it, or the failure the control reports.
+template <typename T> T orThrow(const tl::expected<T, StoredFault>& converted)
 {
-    return core::Failure(QStringLiteral("Invalid property value"));
-}
-
-// A check box takes 0 or 1; anything else is refused as the control would refuse it.
-bool tickedFromStored(const QString& text)
-{
-    const int value = core::toInteger(text);
-    if (value != 0 && value != 1) {
-        throw invalidPropertyValue();
+    if (!converted) {
+        throw storedFailure(converted.error());
     }
-    return value == 1;
-}
-
-// The swatch takes a plain 0x00BBGGRR colour; negative or larger values are refused.
-quint32 colorFromStored(const QString& text)
-{
-    const qint32 value = core::toLong(text);
-    if (value < 0 || value > 0xFFFFFF) {
-        throw invalidPropertyValue();
-    }
-    return static_cast<quint32>(value);
-}
-
-QString storedText(const core::Settings& settings, const core::StoredSetting& setting)
-{
-    return settings.read(setting.key(), setting.fallback());
+    return *converted;
 }
 
 const core::StoredSetting& checkSetting(int box)
@@ -92,14 +72,14 @@ void restoreJobSettings(core::Guard& g, const core::Settings& settings, Settings
     namespace stored = core::stored;
     g.step(startup::RestoreFontName, [&] { panel.setFontNameText(storedText(settings, stored::fontName)); });
     g.step(startup::RestoreFontSize, [&] { panel.setFontSizeText(storedText(settings, stored::fontSize)); });
-    g.step(startup::RestoreColor, [&] { panel.setSwatchColor(colorFromStored(storedText(settings, stored::color))); });
+    g.step(startup::RestoreColor,
+           [&] { panel.setSwatchColor(orThrow(colorFromStored(storedText(settings, stored::color)))); });
     for (int box = 1; box <= startup::kCheckBoxCount; ++box) {
-        g.step(startup::FirstRestoredCheck + 2 * (box - 1), [&] {
-            panel.setCheckTicked(box, tickedFromStored(storedText(settings, checkSetting(box))));
-        });
+        g.step(startup::FirstRestoredCheck + 2 * (box - 1),
+               [&] { panel.setCheckTicked(box, orThrow(tickedFromStored(storedText(settings, checkSetting(box))))); });
     }
     if (g.test(startup::TestStoredSizeOption,
-               [&] { return core::toInteger(storedText(settings, stored::fontSizeOption)) == 1; })) {
+               [&] { return orThrow(fixedSizeFromStored(storedText(settings, stored::fontSizeOption))); })) {
         g.step(startup::SelectFixedSize, [&] { panel.selectSizeMode(core::SizeMode::Fixed); });
     } else {
         g.step(startup::SelectConditionalSize, [&] { panel.selectSizeMode(core::SizeMode::Conditional); });

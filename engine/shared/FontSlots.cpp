@@ -1,5 +1,6 @@
 #include "engine/shared/FontSlots.h"
 
+#include "engine/shared/TreeWalk.h"
 #include "engine/shared/ValueText.h"
 
 #include <algorithm>
@@ -124,6 +125,22 @@ RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const 
         }
     }
     return scripts;
+}
+
+bool holdsEastAsianText(pugi::xml_node paragraph, const Names& names)
+{
+    bool found = false;
+    walkElements(paragraph, [&](pugi::xml_node node) {
+        const std::string_view local = names.local(node, Ns::W);
+        if (local == "t") {
+            RunScripts scripts;
+            addScriptsOf(node.text().get(), scripts);
+            found = found || scripts.eastAsian;
+            return false;
+        }
+        return !found && local != "txbxContent";
+    });
+    return found;
 }
 
 bool isComplexScriptRun(pugi::xml_node run, pugi::xml_node runProperties, const Names& names)

@@ -55,4 +55,8 @@ RunScripts scriptsOfRun(pugi::xml_node run, pugi::xml_node runProperties, const 
 // The same judged by the letters of a text (UTF-8) alone.
 RunScripts scriptsOfText(std::string_view text);
 
+// Whether the text of a paragraph (text boxes in it left out) has Chinese, Japanese or
+// Korean letters.
+bool holdsEastAsianText(pugi::xml_node paragraph, const Names& names);
+
 } // namespace docx

@@ -94,7 +94,8 @@ void changeEverything(word::Application& application, const QString& source, con
     application.activeDocument().saveAs(target.toStdString());
 }
 
-// Every run and paragraph mark of body, headers and footers carries the new font.
+// Every run and paragraph mark of body, headers and footers carries the new font (an
+// equation its new size and colour).
 QString firstUnchangedRun(const QString& path)
 {
     docx::DocxDocument document;
@@ -113,12 +114,16 @@ QString firstUnchangedRun(const QString& path)
             const auto slot = [&](const char* local) {
                 return std::string_view(names.attribute(fonts, local).value());
             };
-            // Symbol fonts keep their name; complex-script text keeps its cs face.
+            // Symbol fonts keep their name; complex-script text keeps its cs face; an
+            // equation keeps its math face.
+            const bool equation = names.is(target.owner, docx::Ns::M, "r");
             const bool named =
-                (symbolFonts.contains(slot("ascii")) || symbolFonts.contains(slot("hAnsi"))) ||
-                (slot("ascii") == newFont && slot("hAnsi") == newFont &&
-                 (slot("cs") == newFont ||
-                  docx::isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names)));
+                equation ? slot("ascii") != newFont
+                         : (symbolFonts.contains(slot("ascii")) || symbolFonts.contains(slot("hAnsi"))) ||
+                               (slot("ascii") == newFont && slot("hAnsi") == newFont &&
+                                (slot("cs") == newFont ||
+                                 docx::isComplexScriptRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr,
+                                                          names)));
             const bool changed =
                 named &&
                 std::string_view(names.attribute(names.child(rPr, "sz"), "val").value()) == newSizeHalfPoints &&
@@ -181,13 +186,22 @@ void TestCorpus::wholeStoryChange_keepsTextAndSetsFonts()
     application->quit();
     QCOMPARE(hashOf(source), sourceHash);
 
+    // Every entry kept, in its place; a document without a font table gets one, last,
+    // which names the new face (its relationship and content type change those parts).
     const QStringList names = fixture::entryNames(source);
-    QCOMPARE(fixture::entryNames(target), names);
+    const QStringList targetNames = fixture::entryNames(target);
+    QCOMPARE(targetNames.mid(0, names.size()), names);
+    const QStringList added = targetNames.mid(names.size());
+    QVERIFY2(added.isEmpty() || (added.size() == 1 && added[0].endsWith("fontTable.xml")), qPrintable(added.join(' ')));
+    for (const QString& name : added) {
+        QVERIFY(fixture::readEntry(target, name).contains(QByteArray("w:name=\"") + newFont + '"'));
+    }
     for (const QString& name : names) {
         const QByteArray before = fixture::readEntry(source, name);
         const QByteArray after = fixture::readEntry(target, name);
         if (before != after) {
-            QVERIFY2(name.endsWith(".xml", Qt::CaseInsensitive), qPrintable(name));
+            QVERIFY2(name.endsWith(".xml", Qt::CaseInsensitive) || name.endsWith(".rels", Qt::CaseInsensitive),
+                     qPrintable(name));
             QCOMPARE(textOf(after), textOf(before));
         }
     }

@@ -57,6 +57,8 @@ const QString conditionalStyles =
     "<w:tblStylePr w:type=\"firstCol\"><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:tblStylePr>"
     "<w:tblStylePr w:type=\"band1Horz\"><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:tblStylePr>"
     "<w:tblStylePr w:type=\"band2Horz\"><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band1Vert\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:tblStylePr>"
+    "<w:tblStylePr w:type=\"band2Vert\"><w:rPr><w:sz w:val=\"32\"/></w:rPr></w:tblStylePr>"
     "<w:tblStylePr w:type=\"nwCell\"><w:rPr><w:sz w:val=\"38\"/></w:rPr></w:tblStylePr></w:style>"
     "<w:style w:type=\"table\" w:styleId=\"BandedChild\"><w:basedOn w:val=\"Banded\"/>"
     "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:tblStylePr></w:style>";
@@ -141,6 +143,8 @@ private slots:
     void sizeSearch_reachesEquationsSkipsHiddenText_data();
     void sizeSearch_reachesEquationsSkipsHiddenText();
     void textBoxWrittenTwice_isOneShapeWithBothCopiesChanged();
+    void sizeSearch_fieldCodesAndAlternateContent_data();
+    void sizeSearch_fieldCodesAndAlternateContent();
 
 private:
     QTemporaryDir m_dir;
@@ -203,6 +207,9 @@ void TestFind::effectiveSize_tableConditionsAndMissingStyles_data()
     QTest::newRow("condition from the base style") << "child:r1c1" << 24;
     QTest::newRow("missing paragraph style: the default paragraph style") << "missing paragraph style" << 20;
     QTest::newRow("missing table style: the paragraph style") << "missing:r0c0" << 22;
+    // "bands": row and column bands only; column banding is applied after row banding.
+    QTest::newRow("first row band and first column band: the column band") << "bands:r0c0" << 28;
+    QTest::newRow("second row band and second column band: the column band") << "bands:r1c1" << 32;
 }
 
 void TestFind::effectiveSize_tableConditionsAndMissingStyles()
@@ -212,12 +219,13 @@ void TestFind::effectiveSize_tableConditionsAndMissingStyles()
     const QString look = "w:firstRow=\"1\" w:lastRow=\"1\" w:firstColumn=\"1\" w:noHBand=\"0\" w:noVBand=\"1\"";
     fixture::Document document;
     document.styles = conditionalStyles;
-    document.body = conditionalTable("look", "Banded", look, 4, 2) +
-                    conditionalTable("bits", "Banded", "w:val=\"0620\"", 2, 2) +
-                    conditionalTable("none", "Banded", {}, 2, 2) +
-                    conditionalTable("recorded", "Banded", {}, 2, 2, "<w:cnfStyle w:val=\"100000000000\"/>") +
-                    conditionalTable("child", "BandedChild", look, 3, 2) +
-                    conditionalTable("missing", "Gone", look, 1, 1) + paragraph(run("missing paragraph style"), "Gone");
+    document.body =
+        conditionalTable("look", "Banded", look, 4, 2) + conditionalTable("bits", "Banded", "w:val=\"0620\"", 2, 2) +
+        conditionalTable("none", "Banded", {}, 2, 2) +
+        conditionalTable("recorded", "Banded", {}, 2, 2, "<w:cnfStyle w:val=\"100000000000\"/>") +
+        conditionalTable("child", "BandedChild", look, 3, 2) + conditionalTable("missing", "Gone", look, 1, 1) +
+        paragraph(run("missing paragraph style"), "Gone") +
+        conditionalTable("bands", "Banded", "w:noHBand=\"0\" w:noVBand=\"0\"", 2, 2);
     const QString source = fixture::write(m_dir.path(), document, "conditions.docx");
     const QMap<QString, int> sizes = effectiveSizes(source);
     QVERIFY2(sizes.contains(text), qPrintable(text));
@@ -410,6 +418,57 @@ void TestFind::textBoxWrittenTwice_isOneShapeWithBothCopiesChanged()
         changed << QString::fromUtf8(node.node().text().get());
     }
     QCOMPARE(changed, (QStringList{"box", "box"}));
+}
+
+void TestFind::sizeSearch_fieldCodesAndAlternateContent_data()
+{
+    QTest::addColumn<int>("findHalfPoints"); // 0: the whole story
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("expected"); // after setting 14 pt
+
+    const QString sized = "<w:rPr><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/></w:rPr>";
+    const QString mark = "<w:pPr>" + sized + "</w:pPr>";
+    const auto fieldChar = [](const QString& type) { return "<w:r><w:fldChar w:fldCharType=\"" + type + "\"/></w:r>"; };
+    const QString code = fieldChar("begin") + "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>" +
+                         fieldChar("separate");
+    QTest::newRow("by size: field codes keep theirs, the result changes")
+        << 20 << "<w:p>" + code + "<w:r><w:t>1</w:t></w:r>" + fieldChar("end") + "</w:p>"
+        << "<w:p>" + mark + code + "<w:r>" + sized + "<w:t>1</w:t></w:r>" + fieldChar("end") + "</w:p>";
+    QTest::newRow("whole story: field codes change too")
+        << 0
+        << "<w:p>" + fieldChar("begin") + "<w:r><w:instrText>PAGE</w:instrText></w:r>" + fieldChar("end") + "</w:p>"
+        << "<w:p>" + mark + "<w:r>" + sized + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" + sized +
+               "<w:instrText>PAGE</w:instrText></w:r><w:r>" + sized + "<w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+
+    const auto alternate = [](const QString& choice, const QString& fallback) {
+        return "<mc:AlternateContent><mc:Choice Requires=\"w14\"><w:r>" + choice +
+               "<w:t>a</w:t></w:r></mc:Choice><mc:Fallback><w:r>" + fallback +
+               "<w:t>a</w:t></w:r></mc:Fallback></mc:AlternateContent>";
+    };
+    const QString twelve = "<w:rPr><w:sz w:val=\"24\"/></w:rPr>";
+    QTest::newRow("a found Choice takes its Fallback along") << 20 << "<w:p>" + alternate({}, twelve) + "</w:p>"
+                                                             << "<w:p>" + mark + alternate(sized, sized) + "</w:p>";
+    QTest::newRow("a Choice not found leaves its Fallback") << 20 << "<w:p>" + alternate(twelve, {}) + "</w:p>"
+                                                            << "<w:p>" + mark + alternate(twelve, {}) + "</w:p>";
+}
+
+// The size search decides on what the word processor shows: a field's result, not its
+// code; the Choice of two renderings, which the Fallback then follows.
+void TestFind::sizeSearch_fieldCodesAndAlternateContent()
+{
+    QFETCH(int, findHalfPoints);
+    QFETCH(QString, body);
+    QFETCH(QString, expected);
+    const QString source = fixture::writeBody(m_dir.path(), body, "fields.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormatting(document.mainStory(),
+                               findHalfPoints > 0 ? std::optional<int>(findHalfPoints) : std::nullopt,
+                               {std::nullopt, 28, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+    QCOMPARE(QString::fromUtf8(fixture::readEntry(target, "word/document.xml")),
+             QString::fromUtf8(fixture::documentXml(expected)));
 }
 
 QTEST_GUILESS_MAIN(TestFind)

@@ -19,6 +19,8 @@ namespace {
 const QString changedRun = "<w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
                            "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr>";
 const QString changedMark = "<w:pPr>" + changedRun + "</w:pPr>";
+// What the same change sets in an equation's w:rPr: no face.
+const QString changedEquation = "<w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>";
 
 // The properties setting Arial leaves, with these prefixes on elements and attributes.
 QByteArray arialFonts(const QByteArray& element, const QByteArray& attribute)
@@ -84,10 +86,15 @@ private slots:
     void fontTableSymbolFonts_keepTheirNames();
     void newFace_eastAsianSlotAndFontTable_data();
     void newFace_eastAsianSlotAndFontTable();
+    void newFontTable_takesAFreeName_data();
+    void newFontTable_takesAFreeName();
+    void eastAsianFace_hintsAndParagraphMarks_data();
+    void eastAsianFace_hintsAndParagraphMarks();
     void symbolFontsThroughStyles_keepTheirNames_data();
     void symbolFontsThroughStyles_keepTheirNames();
     void prefixesAndEncodings_data();
     void prefixesAndEncodings();
+    void defaultNamespace_equationTakesDeclaredPrefix();
     void headerAndFooterPasses_data();
     void headerAndFooterPasses();
     void collapsedSelection_changesNothing();
@@ -187,15 +194,19 @@ void TestFormatting::mainStory_data()
                "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p>" +
                changedMark + "<w:r>" + changedRun +
                "<w:t>7</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
-    QTest::newRow("equation runs: w:rPr after m:rPr, made where missing")
+    // Equations keep their math face; size and colour apply.
+    QTest::newRow("equation runs: w:rPr after m:rPr, made where missing; the math face stays")
         << "<w:p><m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr><w:rFonts "
            "w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/><w:sz w:val=\"28\"/></w:rPr><m:t>x</m:t></m:r>"
            "<m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr><m:t>y</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t>"
            "</m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>"
-        << "<w:p>" + changedMark + "<m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr>" + changedRun +
-               "<m:t>x</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr>" + changedRun +
-               "<m:t>y</m:t></m:r></m:e><m:sup><m:r>" + changedRun +
-               "<m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>";
+        << "<w:p>" + changedMark +
+               "<m:oMathPara><m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><w:rPr><w:rFonts "
+               "w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/>" +
+               changedEquation +
+               "</w:rPr><m:t>x</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"i\"/></m:rPr><w:rPr>" +
+               changedEquation + "</w:rPr><m:t>y</m:t></m:r></m:e><m:sup><m:r><w:rPr>" + changedEquation +
+               "</w:rPr><m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></m:oMathPara></w:p>";
     QTest::newRow("whitespace-only text and whitespace between elements survive")
         << "<w:p>\r\n  <w:r><w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>"
         << "<w:p>" + changedMark + "\r\n  <w:r>" + changedRun + "<w:t xml:space=\"preserve\">   </w:t></w:r>\r\n</w:p>";
@@ -271,8 +282,9 @@ void TestFormatting::newFace_eastAsianSlotAndFontTable_data()
         << calibri << "No Such Face" << sun << "MS Mincho" << QStringList{"Calibri", "No Such Face"};
     QTest::newRow("an installed Latin face, as fontconfig knows it")
         << calibri << "DejaVu Sans" << sun << "MS Mincho" << QStringList{"Calibri", "DejaVu Sans"};
-    QTest::newRow("no font table: none is made") << "-"
-                                                 << "No Such Face" << sun << "MS Mincho" << QStringList{};
+    QTest::newRow("no font table: one is made, naming the face")
+        << "-"
+        << "No Such Face" << sun << "MS Mincho" << QStringList{"No Such Face"};
 }
 
 void TestFormatting::newFace_eastAsianSlotAndFontTable()
@@ -302,7 +314,20 @@ void TestFormatting::newFace_eastAsianSlotAndFontTable()
     QCOMPARE(fonts.attribute("w:eastAsiaTheme").empty(), eastAsia == face);
 
     const QByteArray tableXml = fixture::readEntry(target, "word/fontTable.xml");
-    QCOMPARE(tableXml.isNull(), fontTable == "-");
+    QVERIFY(!tableXml.isNull());
+    if (fontTable == "-") {
+        // A part of its own: linked from the main part and typed, as the word processor writes it.
+        QVERIFY(tableXml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:fonts "
+                                    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"));
+        QVERIFY(fixture::readEntry(target, "word/_rels/document.xml.rels")
+                    .contains("Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable\" "
+                              "Target=\"fontTable.xml\"/>"));
+        QVERIFY(fixture::readEntry(target, "[Content_Types].xml")
+                    .contains("<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>"));
+        docx::DocxDocument reopened;
+        QVERIFY(reopened.open(target.toStdString()));
+    }
     pugi::xml_document table;
     table.load_buffer(tableXml.constData(), static_cast<std::size_t>(tableXml.size()));
     QStringList names;
@@ -314,6 +339,87 @@ void TestFormatting::newFace_eastAsianSlotAndFontTable()
                 QByteArray(characterSet.attribute("w:val").value()) == "00");
     }
     QCOMPARE(names, tableNames);
+}
+
+void TestFormatting::newFontTable_takesAFreeName_data()
+{
+    QTest::addColumn<QString>("entry");    // an entry added to a package without a font table
+    QTest::addColumn<QString>("override"); // a content type added for a part of this name
+    QTest::newRow("an unlinked entry named fontTable.xml") << "word/fontTable.xml" << QString();
+    QTest::newRow("a content type for a missing fontTable.xml") << QString() << "/word/FontTable.xml";
+}
+
+// A second entry or Override of one name would make the package unreadable.
+void TestFormatting::newFontTable_takesAFreeName()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, override);
+    fixture::Entries entries = fixture::entriesOf(fixture::withBody(fixture::paragraph(fixture::run("a"))));
+    QCOMPARE(entries[0].first, QString("[Content_Types].xml"));
+    if (!override.isEmpty()) {
+        entries[0].second.replace("</Types>", "<Override PartName=\"" + override.toUtf8() +
+                                                  "\" ContentType=\"application/xml\"/></Types>");
+    }
+    if (!entry.isEmpty()) {
+        entries.append({entry, "<unrelated/>"});
+    }
+    const QString source = m_dir.filePath("taken.docx");
+    QVERIFY(fixture::writeZip(source, entries));
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormattingInMainStory(std::nullopt, {std::string("Arial"), std::nullopt, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+
+    QVERIFY(fixture::readEntry(target, "word/fontTable1.xml").contains("w:name=\"Arial\""));
+    if (!entry.isEmpty()) {
+        QCOMPARE(fixture::readEntry(target, entry), QByteArray("<unrelated/>"));
+    }
+    QVERIFY(fixture::readEntry(target, "word/_rels/document.xml.rels").contains("Target=\"fontTable1.xml\""));
+    const QByteArray types = fixture::readEntry(target, "[Content_Types].xml");
+    QVERIFY(types.contains("<Override PartName=\"/word/fontTable1.xml\""));
+    QCOMPARE(types.count("PartName=\"/word/fontTable.xml\"") + types.count("PartName=\"/word/FontTable.xml\""),
+             override.isEmpty() ? 0 : 1);
+}
+
+void TestFormatting::eastAsianFace_hintsAndParagraphMarks_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<QString>("expected"); // after setting SimSun, an East Asian face
+
+    const QString latinSlots = "w:ascii=\"SimSun\" w:hAnsi=\"SimSun\" w:cs=\"SimSun\"";
+    const QString allSlots = latinSlots + " w:eastAsia=\"SimSun\"";
+    const QString sun = "\xE6\x97\xA5";
+    QTest::newRow("a run marked East Asian by its hint")
+        << "<w:p><w:r><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr><w:rFonts " + latinSlots +
+               "/></w:rPr></w:pPr><w:r><w:rPr><w:rFonts w:hint=\"eastAsia\" " + allSlots +
+               "/></w:rPr><w:t>a</w:t></w:r></w:p>";
+    QTest::newRow("the mark of a paragraph with Chinese text")
+        << "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>" + sun + "</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr><w:rFonts " + allSlots + "/></w:rPr></w:pPr><w:r><w:rPr><w:rFonts " + latinSlots +
+               "/></w:rPr><w:t>a</w:t></w:r><w:r><w:rPr><w:rFonts " + allSlots + "/></w:rPr><w:t>" + sun +
+               "</w:t></w:r></w:p>";
+    QTest::newRow("the mark of a Latin paragraph")
+        << "<w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        << "<w:p><w:pPr><w:rPr><w:rFonts " + latinSlots + "/></w:rPr></w:pPr><w:r><w:rPr><w:rFonts " + latinSlots +
+               "/></w:rPr><w:t>a</w:t></w:r></w:p>";
+}
+
+void TestFormatting::eastAsianFace_hintsAndParagraphMarks()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(QString, expected);
+    fixture::Document fixtureDocument = fixture::withBody(paragraph);
+    fixtureDocument.fontTable = "<w:font w:name=\"SimSun\"><w:charset w:val=\"86\"/></w:font>";
+    const QString source = fixture::write(m_dir.path(), fixtureDocument, "hints.docx");
+    docx::DocxDocument document;
+    QVERIFY(document.open(source.toStdString()));
+    document.replaceFormattingInMainStory(std::nullopt, {std::string("SimSun"), std::nullopt, std::nullopt});
+    const QString target = source + ".out.docx";
+    QVERIFY(document.saveAs(target.toStdString()));
+    QCOMPARE(QString::fromUtf8(fixture::readEntry(target, "word/document.xml")),
+             QString::fromUtf8(fixture::documentXml(expected)));
 }
 
 void TestFormatting::symbolFontsThroughStyles_keepTheirNames_data()
@@ -438,14 +544,6 @@ void TestFormatting::prefixesAndEncodings_data()
         << "<w:document xmlns:-=\"" + transitional + "\" xmlns:w=\"" + transitional + "\"><w:body><w:p><w:pPr>" +
                arialFonts("w:", "w:") + "</w:pPr><w:r>" + arialFonts("w:", "w:") +
                "<w:t>a</w:t></w:r></w:p></w:body></w:document>";
-    QTest::newRow("default namespace: an equation's new w:rPr takes the declared prefix too")
-        << "<document xmlns=\"" + transitional +
-               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><body><p><m:oMath><m:r>"
-               "<m:t>a</m:t></m:r></m:oMath></p></body></document>"
-        << "<document xmlns=\"" + transitional +
-               "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" xmlns:w=\"" + transitional +
-               "\"><body><p><pPr>" + arialFonts("", "w:") + "</pPr><m:oMath><m:r>" + arialFonts("w:", "w:") +
-               "<m:t>a</m:t></m:r></m:oMath></p></body></document>";
     QTest::newRow("default namespace: attributes get a declared prefix")
         << "<document xmlns=\"" + transitional + "\"><body><p><r><t>a</t></r></p></body></document>"
         << "<document xmlns=\"" + transitional + "\" xmlns:w=\"" + transitional +
@@ -467,6 +565,27 @@ void TestFormatting::prefixesAndEncodings()
         application.selection().setFontName("Arial");
     });
     QCOMPARE(saved, expected);
+}
+
+// An equation keeps its face, so a colour is what gives its run a new w:rPr.
+void TestFormatting::defaultNamespace_equationTakesDeclaredPrefix()
+{
+    const QByteArray transitional = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    const QByteArray math = "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"";
+    fixture::Entries entries = fixture::entriesOf({});
+    entries[2].second = "<document xmlns=\"" + transitional + "\" " + math +
+                        "><body><p><m:oMath><m:r><m:t>a</m:t></m:r></m:oMath></p></body></document>";
+    const QString source = m_dir.filePath("equation.docx");
+    QVERIFY(fixture::writeZip(source, entries));
+    const QByteArray saved = savedPart(source, "word/document.xml", [](word::Application& application) {
+        application.selection().wholeStory();
+        application.selection().setFontName("Arial");
+        application.selection().setFontColor(0x0000FF);
+    });
+    QCOMPARE(saved, "<document xmlns=\"" + transitional + "\" " + math + " xmlns:w=\"" + transitional +
+                        "\"><body><p><pPr><rPr><rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>"
+                        "<color w:val=\"FF0000\"/></rPr></pPr><m:oMath><m:r><w:rPr><w:color w:val=\"FF0000\"/>"
+                        "</w:rPr><m:t>a</m:t></m:r></m:oMath></p></body></document>");
 }
 
 void TestFormatting::headerAndFooterPasses_data()

@@ -395,15 +395,19 @@ void TestPackage::save_copiesUnchangedEntriesRaw()
     application->activeDocument().saveAs(target.toStdString());
     application->quit();
 
+    // The package had no font table: one naming the new face comes last, linked from the
+    // main part and typed, so those two parts change with the main part.
     const QStringList names = fixture::entryNames(source);
-    QCOMPARE(fixture::entryNames(target), names);
+    QCOMPARE(fixture::entryNames(target), names + QStringList{"word/fontTable.xml"});
+    const QStringList changed{"word/document.xml", "word/_rels/document.xml.rels", "[Content_Types].xml"};
     for (const QString& name : names) {
-        if (name != "word/document.xml") {
+        if (!changed.contains(name)) {
             QCOMPARE(fixture::storageOf(target, name), fixture::storageOf(source, name));
             QCOMPARE(fixture::readEntry(target, name), fixture::readEntry(source, name));
         }
     }
     QVERIFY(fixture::readEntry(target, "word/document.xml").contains("w:ascii=\"Arial\""));
+    QVERIFY(fixture::readEntry(target, "word/fontTable.xml").contains("w:name=\"Arial\""));
 }
 
 void TestPackage::save_overTheSourceChains()

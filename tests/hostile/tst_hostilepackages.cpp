@@ -208,7 +208,8 @@ void TestHostilePackages::processed()
     const QString error = changeFont(source, target);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(readFile(source), bytes);
-    QCOMPARE(fixture::entryNames(target), fixture::entryNames(source));
+    // Every entry kept, in its place; the font table the package lacked comes last.
+    QCOMPARE(fixture::entryNames(target), fixture::entryNames(source) + QStringList{"word/fontTable.xml"});
     const QByteArray saved = fixture::readEntry(target, "word/document.xml");
     QVERIFY(saved.contains("w:ascii=\"Arial\""));
     QVERIFY(saved.contains(kept));

@@ -9,10 +9,12 @@
 #include "engine/word/WordApi.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace docx {
@@ -56,6 +58,17 @@ bool compatSettingIsOn(pugi::xml_node settingsRoot, const Names& names, std::str
         }
     }
     return false;
+}
+
+// The word processor reads the first mc:Choice it understands; ours is the first.
+bool isFirstChoice(pugi::xml_node choice, const Names& names)
+{
+    for (pugi::xml_node sibling = choice.previous_sibling(); sibling; sibling = sibling.previous_sibling()) {
+        if (names.is(sibling, Ns::Mc, "Choice")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -320,6 +333,7 @@ Status DocxDocument::load()
         return Status::failure(contentTypesPart);
     }
     LoadedPart* contentTypes = *contentTypesPart;
+    m_contentTypes = contentTypes;
     if (!contentTypes) {
         return Status::failure(m_package.findEntry("mimetype")
                                    ? "it is an OpenDocument file, not an Office Open XML package"
@@ -373,6 +387,7 @@ Status DocxDocument::loadMainRelationships(const std::string& mainName)
         return relationships ? Status::success() : Status::failure(relationships);
     }
     LoadedPart* relationshipsPart = *relationships;
+    m_mainRelationships = relationshipsPart;
     std::map<std::string, std::string> targetsById;
     for (const Relationship& relationship : readRelationships(*relationshipsPart->xml)) {
         if (relationship.external) {
@@ -468,6 +483,11 @@ Package::Replacements DocxDocument::changedParts()
         if (part.xml->changed()) {
             replaced.entries.insert(index);
         }
+    }
+    if (m_newFontTable && m_newFontTable->xml->changed()) {
+        std::string contents;
+        m_newFontTable->xml->serialize(contents);
+        replaced.added.emplace_back(m_newFontTable->xml->name(), std::move(contents));
     }
     replaced.write = [this](std::size_t index, std::string& contents) {
         if (m_piecewise && index == m_main->xml->entryIndex()) {
@@ -572,7 +592,7 @@ void DocxDocument::replaceFormattingInMainStory(std::optional<int> findHalfPoint
     startRevisions();
     if (change.name) {
         // Now, not when a piecewise body is written: by then the parts to write are known.
-        m_fontTableFaces.add(*change.name);
+        addFace(*change.name);
     }
     if (m_piecewise) {
         m_main->xml->markChanged();
@@ -600,27 +620,131 @@ std::size_t DocxDocument::replaceFormatting(const Story& story, std::optional<in
     if (findHalfPoints) {
         // Decide every match before changing anything. The tables' rows are remembered
         // for this walk only: a piecewise body's next piece reuses this tree's memory.
-        // Hidden text is not found, as while the word processor does not show it.
+        // Hidden text is not found, as while the word processor does not show it, nor are
+        // field codes, which its search skips while they are hidden behind their results.
         TablePlaces places;
-        std::erase_if(targets, [&](const FormatTarget& target) {
-            return effectiveHalfPoints(target, places) != *findHalfPoints || isHidden(target);
-        });
+        std::vector<char> found(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            found[i] = !isFieldCode(targets[i]) && effectiveHalfPoints(targets[i], places) == *findHalfPoints &&
+                       !isHidden(targets[i]);
+        }
+        followChoices(targets, found);
+        std::size_t next = 0;
+        std::erase_if(targets, [&](const FormatTarget&) { return found[next++] == 0; });
     }
     if (change.name && !targets.empty()) {
-        m_fontTableFaces.add(*change.name);
+        addFace(*change.name);
     }
+    FontChange inEquations = change;
+    inEquations.name.reset();
     for (const FormatTarget& target : targets) {
-        // The slots decide only where a new name goes.
-        const FontSlots slots = change.name ? fontSlotsOf(target, *change.name) : FontSlots();
         const Names& names = *target.names;
+        // An equation keeps its math face, as the word processor keeps it in math zones.
+        const bool equation = names.is(target.owner, Ns::M, "r");
+        const FontChange& wanted = equation ? inEquations : change;
+        if (wanted.empty()) {
+            continue;
+        }
+        // The slots decide only where a new name goes.
+        const FontSlots slots = wanted.name ? fontSlotsOf(target, *wanted.name) : FontSlots();
         const pugi::xml_node rPr = target.paragraphMark ? paragraphMarkProperties(target.owner, names, true)
                                                         : runProperties(target.owner, names, true);
-        const bool styleFillsText = change.color && m_styleSheet.stylesFillText(rPr, target.paragraph, names);
+        const bool styleFillsText = wanted.color && m_styleSheet.stylesFillText(rPr, target.paragraph, names);
         m_revisions.recordOldProperties(rPr, names);
-        docx::applyFontChange(rPr, change, names, slots, styleFillsText);
+        docx::applyFontChange(rPr, wanted, names, slots, styleFillsText);
         target.part->markChanged();
     }
     return targets.size();
+}
+
+void DocxDocument::addFace(const std::string& fontName)
+{
+    if (!m_fontTable && !m_newFontTable) {
+        startFontTable();
+    }
+    m_fontTableFaces.add(fontName);
+}
+
+// Beside the main part, named as the word processor names it, linked from the main part
+// and typed in [Content_Types].xml. Not where the main part has no relationships part to
+// link it from.
+void DocxDocument::startFontTable()
+{
+    if (!m_contentTypes || !m_mainRelationships) {
+        return;
+    }
+    const std::string& mainName = m_main->xml->name();
+    const std::string folder = mainName.substr(0, mainName.find_last_of('/') + 1);
+    std::string fileName = "fontTable.xml";
+    // A name no entry and no content type has: a second Override of one part name
+    // makes the package unreadable.
+    for (int n = 1; m_package.findEntry(folder + fileName) || hasOverride(*m_contentTypes->xml, folder + fileName);
+         ++n) {
+        fileName = "fontTable" + std::to_string(n) + ".xml";
+    }
+    const pugi::xml_node mainRoot = m_main->xml->root();
+    const std::string_view prefix = m_main->names.rootPrefix(Ns::W);
+    std::string wordNamespace =
+        mainRoot.attribute(prefix.empty() ? "xmlns" : ("xmlns:" + std::string(prefix)).c_str()).value();
+    if (wordNamespace.empty()) {
+        wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    }
+    auto part = std::make_unique<LoadedPart>();
+    part->xml = std::make_unique<XmlPart>(folder + fileName, std::numeric_limits<std::size_t>::max());
+    const Status parsed = part->xml->parse("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                                           "<w:fonts xmlns:w=\"" +
+                                           wordNamespace + "\"/>");
+    if (!parsed) {
+        return;
+    }
+    part->names = Names(part->xml->root());
+    part->xml->markChanged();
+    addRelationship(*m_mainRelationships->xml, "fontTable", fileName);
+    addContentType(*m_contentTypes->xml, folder + fileName,
+                   "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml");
+    m_newFontTable = std::move(part);
+    m_fontTableFaces = FontTable(m_newFontTable->xml.get(), &m_newFontTable->names);
+}
+
+bool DocxDocument::isFieldCode(const FormatTarget& target)
+{
+    const Names& names = *target.names;
+    return !target.paragraphMark && (names.child(target.owner, "instrText") || names.child(target.owner, "fldChar") ||
+                                     names.child(target.owner, "delInstrText"));
+}
+
+// Text in the Fallback of mc:AlternateContent is another rendering of its Choice's (the
+// same text box drawn twice): each of its runs and marks follows the Choice's one in the
+// same position, where the two hold as many.
+void DocxDocument::followChoices(const std::vector<FormatTarget>& targets, std::vector<char>& found)
+{
+    struct Renderings {
+        std::vector<std::size_t> choice;
+        std::vector<std::size_t> fallback;
+    };
+    std::unordered_map<pugi::xml_node_struct*, Renderings> byAlternate;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Names& names = *targets[i].names;
+        for (pugi::xml_node node = targets[i].owner.parent(); node; node = node.parent()) {
+            if (names.is(node, Ns::Mc, "Choice")) {
+                if (isFirstChoice(node, names)) {
+                    byAlternate[node.parent().internal_object()].choice.push_back(i);
+                }
+                break;
+            }
+            if (names.is(node, Ns::Mc, "Fallback")) {
+                byAlternate[node.parent().internal_object()].fallback.push_back(i);
+                break;
+            }
+        }
+    }
+    for (const auto& [alternate, renderings] : byAlternate) {
+        if (renderings.choice.size() == renderings.fallback.size()) {
+            for (std::size_t k = 0; k < renderings.choice.size(); ++k) {
+                found[renderings.fallback[k]] = found[renderings.choice[k]];
+            }
+        }
+    }
 }
 
 // From the run's formatting and text: its rFonts, else its styles', name a symbol font in
@@ -642,7 +766,13 @@ FontSlots DocxDocument::fontSlotsOf(const FormatTarget& target, const std::strin
     }
     const RunScripts scripts = scriptsOfRun(target.paragraphMark ? pugi::xml_node() : target.owner, rPr, names);
     slots.complexScript = scripts.complexScript;
-    slots.eastAsianFace = scripts.eastAsian && m_fontTableFaces.isEastAsianFace(newFace);
+    // East Asian text: its letters, a run its producer marked so (w:hint), or the mark of
+    // a paragraph holding such letters.
+    const bool eastAsianText =
+        !scripts.complexScript &&
+        (scripts.eastAsian || std::string_view(names.attribute(fonts, "hint").value()) == "eastAsia" ||
+         (target.paragraphMark && holdsEastAsianText(target.owner, names)));
+    slots.eastAsianFace = eastAsianText && m_fontTableFaces.isEastAsianFace(newFace);
     return slots;
 }
 

@@ -127,6 +127,12 @@ private:
     FontSlots fontSlotsOf(const FormatTarget& target, const std::string& newFace);
     int effectiveHalfPoints(const FormatTarget& target, TablePlaces& places);
     bool isHidden(const FormatTarget& target);
+    // Gives the font table an entry for a new face; a document without a table gets one,
+    // as the word processor writes one on saving.
+    void addFace(const std::string& fontName);
+    void startFontTable();
+    static bool isFieldCode(const FormatTarget& target);
+    static void followChoices(const std::vector<FormatTarget>& targets, std::vector<char>& found);
     void forgetFrames(const std::vector<pugi::xml_node>& paragraphs);
     void startRevisions();
     long long largestIdInDocument() const;
@@ -142,6 +148,10 @@ private:
     LoadedPart* m_styles = nullptr;
     LoadedPart* m_settings = nullptr;
     LoadedPart* m_fontTable = nullptr;
+    LoadedPart* m_contentTypes = nullptr;
+    LoadedPart* m_mainRelationships = nullptr;
+    // A font table made for a document that had none, written as a new part.
+    std::unique_ptr<LoadedPart> m_newFontTable;
     pugi::xml_node m_body;
     std::unique_ptr<PiecewiseBody> m_piecewise; // when set, m_body holds only its marker
     std::vector<PendingChange> m_pendingMainChanges;

@@ -367,6 +367,18 @@ Status Package::writeEntries(const Replacements& replaced, std::vector<char>& by
             return added;
         }
     }
+    for (const auto& [name, contents] : replaced.added) {
+        EntryHeader header;
+        header.name = name;
+        header.size = contents.size();
+        header.crc = crc32Of(contents);
+        // The earliest time a zip holds, as the word processor dates every entry: the
+        // same document saves to the same bytes.
+        header.modified = 0;
+        if (Status added = writer.add(header, deflateInto(contents, buffers.compressed)); !added) {
+            return added;
+        }
+    }
     return writer.finish();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace docx {
@@ -48,6 +49,8 @@ public:
     struct Replacements {
         std::set<std::size_t> entries;
         std::function<bool(std::size_t entry, std::string& contents)> write;
+        // New parts, written after all others: their names (not in the package yet) and contents.
+        std::vector<std::pair<std::string, std::string>> added;
     };
 
     // Writes every entry in the original order: the replaced ones deflated from what

@@ -3,6 +3,8 @@
 #include "engine/docx/package/Package.h"
 #include "engine/shared/Names.h"
 
+#include <set>
+
 namespace docx {
 
 namespace {
@@ -138,6 +140,65 @@ std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName
         }
     }
     return byDefault;
+}
+
+bool hasOverride(const XmlPart& contentTypes, std::string_view partName)
+{
+    const std::string key = Package::partKey(partName);
+    for (pugi::xml_node node = contentTypes.root().first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && localName(node.name()) == "Override" &&
+            Package::partKey(node.attribute("PartName").value()) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The qualified name of a new child in the root's own namespace (these parts use the
+// default namespace, or a prefix of their own).
+std::string sameNamespaceName(pugi::xml_node root, std::string_view local)
+{
+    const std::string_view name = root.name();
+    const std::size_t colon = name.find(':');
+    return (colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1))) +
+           std::string(local);
+}
+
+} // namespace
+
+void addRelationship(XmlPart& relationships, std::string_view typeSegment, const std::string& target)
+{
+    constexpr std::string_view strict = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
+    bool strictTypes = false;
+    std::set<std::string> ids;
+    for (const Relationship& relationship : readRelationships(relationships)) {
+        strictTypes = strictTypes || relationship.type.starts_with(strict);
+        ids.insert(relationship.id);
+    }
+    int number = static_cast<int>(ids.size()) + 1;
+    while (ids.contains("rId" + std::to_string(number))) {
+        ++number;
+    }
+    pugi::xml_node root = relationships.root();
+    pugi::xml_node added = root.append_child(sameNamespaceName(root, "Relationship").c_str());
+    added.append_attribute("Id") = ("rId" + std::to_string(number)).c_str();
+    added.append_attribute("Type") =
+        (std::string(strictTypes ? strict : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/") +
+         std::string(typeSegment))
+            .c_str();
+    added.append_attribute("Target") = target.c_str();
+    relationships.markChanged();
+}
+
+void addContentType(XmlPart& contentTypes, std::string_view partName, const std::string& contentType)
+{
+    pugi::xml_node root = contentTypes.root();
+    pugi::xml_node added = root.append_child(sameNamespaceName(root, "Override").c_str());
+    added.append_attribute("PartName") = ("/" + std::string(partName)).c_str();
+    added.append_attribute("ContentType") = contentType.c_str();
+    contentTypes.markChanged();
 }
 
 } // namespace docx

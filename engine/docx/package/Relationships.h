@@ -32,4 +32,14 @@ std::optional<std::string> resolveTarget(std::string_view sourcePart, std::strin
 // The content type [Content_Types].xml gives a part, or empty.
 std::string contentTypeOf(const XmlPart& contentTypes, std::string_view partName);
 
+// Adds a relationship of the type named by its last segment, in the vocabulary the
+// part's other relationships use (transitional or Strict), with an id none has.
+void addRelationship(XmlPart& relationships, std::string_view typeSegment, const std::string& target);
+
+// Whether [Content_Types].xml names a part of this name (a part that may be missing).
+bool hasOverride(const XmlPart& contentTypes, std::string_view partName);
+
+// Gives a new part its content type in [Content_Types].xml.
+void addContentType(XmlPart& contentTypes, std::string_view partName, const std::string& contentType);
+
 } // namespace docx

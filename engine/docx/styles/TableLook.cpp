@@ -114,8 +114,9 @@ TableCellPlace TablePlaces::placeOf(pugi::xml_node paragraph, pugi::xml_node tab
     return place;
 }
 
-// Weakest first, as the word processor layers them: the whole table, column bands, row
-// bands, first and last column, first and last row, then the corner cells.
+// Weakest first, as the word processor layers them: the whole table, row bands, column
+// bands (a cell in both takes the column band's), first and last column, first and last
+// row, then the corner cells.
 std::vector<std::string_view> conditionsOf(const TableCellPlace& place, std::pair<int, int> bandSizes)
 {
     std::vector<std::string_view> conditions{"wholeTable"};
@@ -128,13 +129,13 @@ std::vector<std::string_view> conditionsOf(const TableCellPlace& place, std::pai
     const bool inFirstColumn = place.firstColumn && place.column == 0;
     const bool inLastColumn = place.lastColumn && place.column == place.columns - 1;
     // Bands count from the first row (column) after a header row (column) that has its own formatting.
-    if (place.columnBands && !inFirstColumn && !inLastColumn) {
-        const int band = (place.column - (place.firstColumn ? 1 : 0)) / bandSizes.second;
-        conditions.push_back(band % 2 == 0 ? "band1Vert" : "band2Vert");
-    }
     if (place.rowBands && !inFirstRow && !inLastRow) {
         const int band = (place.row - (place.firstRow ? 1 : 0)) / bandSizes.first;
         conditions.push_back(band % 2 == 0 ? "band1Horz" : "band2Horz");
+    }
+    if (place.columnBands && !inFirstColumn && !inLastColumn) {
+        const int band = (place.column - (place.firstColumn ? 1 : 0)) / bandSizes.second;
+        conditions.push_back(band % 2 == 0 ? "band1Vert" : "band2Vert");
     }
     if (inFirstColumn) {
         conditions.push_back("firstCol");
