@@ -75,7 +75,7 @@ public:
     {
         return m_application.call([&] { return shapeType(m_shape); });
     }
-    void select() override { m_application.selectStory(Story::Shape, m_index, false); }
+    void select() override { m_application.selectStory(word::StoryKind::TextBox, m_index, false); }
 
 private:
     OfficeApplication& m_application;
@@ -177,12 +177,12 @@ std::unique_ptr<word::Shape> OfficeDocument::shape(std::int32_t index)
 std::vector<Reference<css::text::XText>> OfficeDocument::storyTexts(const SelectionState& selection)
 {
     switch (selection.story) {
-    case Story::Main:
+    case word::StoryKind::Main:
         return {Reference<css::text::XTextDocument>(m_component, UNO_QUERY_THROW)->getText()};
-    case Story::Header:
-    case Story::Footer:
-        return headerFooterTexts(m_component, selection.story == Story::Footer);
-    case Story::Shape: {
+    case word::StoryKind::Header:
+    case word::StoryKind::Footer:
+        return headerFooterTexts(m_component, selection.story == word::StoryKind::Footer);
+    case word::StoryKind::TextBox: {
         const auto shapes = drawPage(m_component);
         if (selection.shape < 1 || selection.shape > shapes->getCount()) {
             return {};
@@ -584,7 +584,7 @@ word::Document& OfficeApplication::open(const std::string& path)
     }
     m_document->keepLoadedContents(readWhole(copy));
     failIfLost();
-    selectStory(Story::Main, 0, false);
+    selectStory(word::StoryKind::Main, 0, false);
     return *m_document;
 }
 
@@ -625,11 +625,11 @@ void OfficeApplication::setSeekView(std::int32_t view)
     constexpr int lastHeaderView = 3; // wdSeekFirstPageHeader
     constexpr int lastFooterView = 6; // wdSeekEvenPagesFooter
     if (view == word::wdSeekMainDocument) {
-        selectStory(Story::Main, 0, false);
+        selectStory(word::StoryKind::Main, 0, false);
     } else if (view == word::wdSeekCurrentPageHeader || (view >= 1 && view <= lastHeaderView)) {
-        selectStory(Story::Header, 0, false);
+        selectStory(word::StoryKind::Header, 0, false);
     } else if (view == word::wdSeekCurrentPageFooter || (view > lastHeaderView && view <= lastFooterView)) {
-        selectStory(Story::Footer, 0, false);
+        selectStory(word::StoryKind::Footer, 0, false);
     } else {
         fail("SeekView " + std::to_string(view) + " is not supported.");
     }
@@ -658,13 +658,13 @@ void OfficeApplication::applyToStory(const FontChange& change)
 // footers, frames), not the text of drawing shapes.
 TextPortions::SymbolFontFinder OfficeApplication::symbolFontFinder()
 {
-    if (m_selectionState.story == Story::Shape) {
+    if (m_selectionState.story == word::StoryKind::TextBox) {
         return {};
     }
     return [this](const std::function<void()>& progress) { return m_document->symbolFontRanges(progress); };
 }
 
-void OfficeApplication::selectStory(Story story, std::int32_t shape, bool whole)
+void OfficeApplication::selectStory(word::StoryKind story, std::int32_t shape, bool whole)
 {
     m_selectionState = {story, shape, whole};
     m_portions.reset();

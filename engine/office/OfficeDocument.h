@@ -10,6 +10,7 @@
 #include "engine/office/TextPortions.h"
 #include "engine/office/Uno.h"
 #include "engine/office/platform/OfficeProcess.h"
+#include "engine/word/StoryKind.h"
 #include "engine/word/WordApi.h"
 
 #include <atomic>
@@ -43,11 +44,9 @@ struct OfficeSession {
     ~OfficeSession();
 };
 
-enum class Story { Main, Header, Footer, Shape };
-
 struct SelectionState {
-    Story story = Story::Main;
-    std::int32_t shape = 0; // 1-based, for Story::Shape
+    word::StoryKind story = word::StoryKind::Main;
+    std::int32_t shape = 0; // 1-based, for a text box
     bool whole = false;
 };
 
@@ -204,7 +203,7 @@ public:
     const SelectionState& selectionState() const { return m_selectionState; }
     // Selects a story (whole: all of it, else an insertion point in it); the portions
     // collected for the previous selection are let go.
-    void selectStory(Story story, std::int32_t shape, bool whole);
+    void selectStory(word::StoryKind story, std::int32_t shape, bool whole);
     const Reference<css::uno::XComponentContext>& context() const { return m_session->context; }
     const Reference<css::frame::XComponentLoader>& desktop() const { return m_session->desktop; }
     const WorkFolder& workFolder() const { return *m_work; }

@@ -9,7 +9,7 @@ namespace docx {
 
 // Why an engine step failed: a description for the user, and the operating system's
 // error number where the failure was the system's (0 otherwise).
-struct Failure {
+struct EngineFault {
     int code = 0;
     std::string description;
 };
@@ -17,8 +17,8 @@ struct Failure {
 // The outcome of an engine step below the Word operations: its value, or the failure.
 // The one error vocabulary of the native engine; the Word operations turn a failure into
 // word::Error.
-template <typename T = void> class [[nodiscard]] Result : public tl::expected<T, Failure> {
-    using Base = tl::expected<T, Failure>;
+template <typename T = void> class [[nodiscard]] Result : public tl::expected<T, EngineFault> {
+    using Base = tl::expected<T, EngineFault>;
 
 public:
     using Base::Base;
@@ -27,7 +27,7 @@ public:
     static Result success() requires std::is_void_v<T> { return Result(); }
     static Result failure(std::string description, int code = 0)
     {
-        return Result(Base(tl::unexpect, Failure{code, std::move(description)}));
+        return Result(Base(tl::unexpect, EngineFault{code, std::move(description)}));
     }
     // The same failure for a result of another type.
     template <typename U> static Result failure(const Result<U>& failed)

@@ -315,7 +315,7 @@ void TestDocEngine::sizeRule_changesOnlyRunsOfThatEffectiveSize()
     QFile::copy(fixture("stories"), result);
     auto document = doc::DocDocument::open(result.toStdString());
     for (const bool footer : {false, true}) {
-        document->replaceFormatting({docx::StoryChoice::Kind::HeaderFooter, {footer, {}}, 0}, from,
+        document->replaceFormatting({footer ? word::StoryKind::Footer : word::StoryKind::Header, {}, 0}, from,
                                     {std::nullopt, to, std::nullopt});
     }
     document->replaceFormatting({}, from, {std::nullopt, to, std::nullopt});
@@ -367,8 +367,7 @@ void TestDocEngine::textBox_changedAsItsOwnStory()
     QFile::copy(fixture("textbox"), result);
     auto document = doc::DocDocument::open(result.toStdString());
     QCOMPARE(document->shapeTypes(), std::vector<int>{word::msoTextBox});
-    document->replaceFormatting({docx::StoryChoice::Kind::TextBox, {}, 0}, std::nullopt,
-                                {"Liberation Serif", 28, "FF0000"});
+    document->replaceFormatting({word::StoryKind::TextBox, {}, 0}, std::nullopt, {"Liberation Serif", 28, "FF0000"});
     QVERIFY2(document->saveAs(result.toStdString()), "saved");
     const QMap<QString, RunFormat> before = formats(fixture("textbox"));
     const QMap<QString, RunFormat> after = formats(result);

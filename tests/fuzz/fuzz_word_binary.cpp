@@ -12,11 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     try {
         auto document = doc::DocDocument::openBytes("fuzz.doc", cfb::Bytes(data, data + size));
-        document->replaceFormatting({docx::StoryChoice::Kind::HeaderFooter, {false, {}}, 0}, 22,
-                                    {std::nullopt, 24, std::nullopt});
+        document->replaceFormatting({word::StoryKind::Header, {}, 0}, 22, {std::nullopt, 24, std::nullopt});
         document->replaceFormatting({}, std::nullopt, {"Times New Roman", 28, "FF0000"});
         for (std::size_t box = 0; box < document->shapeTypes().size(); ++box) {
-            document->replaceFormatting({docx::StoryChoice::Kind::TextBox, {}, box}, 20, {std::nullopt, 18, "auto"});
+            document->replaceFormatting({word::StoryKind::TextBox, {}, box}, 20, {std::nullopt, 18, "auto"});
         }
         (void)document->result();
     } catch (const word::Error&) {

@@ -191,10 +191,11 @@ std::vector<int> DocDocument::shapeTypes()
 std::vector<Span> DocDocument::storySpans(const docx::StoryChoice& story) const
 {
     switch (story.kind) {
-    case docx::StoryChoice::Kind::Main:
-        return {storySpan(m_binary.fib, StoryKind::Main)};
-    case docx::StoryChoice::Kind::HeaderFooter: {
-        const docx::HeaderFooterFilter& filter = story.headerFooter;
+    case word::StoryKind::Main:
+        return {subDocumentSpan(m_binary.fib, SubDocument::Main)};
+    case word::StoryKind::Header:
+    case word::StoryKind::Footer: {
+        const docx::HeaderFooterFilter filter = story.headerFooter();
         // Positions 0-5: even header, odd header, even footer, odd footer, first header, first footer.
         return headerFooterSpans(m_binary.fib, m_binary.table, [&](std::size_t position) {
             const bool footer = position == 2 || position == 3 || position == 5;
@@ -204,7 +205,7 @@ std::vector<Span> DocDocument::storySpans(const docx::StoryChoice& story) const
             return footer == filter.footer && (filter.type.empty() || filter.type == type);
         });
     }
-    case docx::StoryChoice::Kind::TextBox: {
+    case word::StoryKind::TextBox: {
         const std::vector<Span> boxes = textBoxSpans(m_binary.fib, m_binary.table);
         return story.shapeIndex < boxes.size() ? std::vector<Span>{boxes[story.shapeIndex]} : std::vector<Span>{};
     }

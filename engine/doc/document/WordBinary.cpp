@@ -4,7 +4,7 @@ namespace doc {
 
 namespace {
 
-std::uint32_t storyLength(const Fib& fib, StoryKind kind)
+std::uint32_t subDocumentLength(const Fib& fib, SubDocument kind)
 {
     static constexpr FibLong lengths[] = {FibLong::CcpText, FibLong::CcpFtn, FibLong::CcpHdd,  FibLong::CcpMcr,
                                           FibLong::CcpAtn,  FibLong::CcpEdn, FibLong::CcpTxbx, FibLong::CcpHdrTxbx};
@@ -13,13 +13,13 @@ std::uint32_t storyLength(const Fib& fib, StoryKind kind)
 
 } // namespace
 
-Span storySpan(const Fib& fib, StoryKind kind)
+Span subDocumentSpan(const Fib& fib, SubDocument kind)
 {
     std::uint32_t begin = 0;
     for (std::size_t k = 0; k < std::size_t(kind); ++k) {
-        begin += storyLength(fib, StoryKind(k));
+        begin += subDocumentLength(fib, SubDocument(k));
     }
-    return {begin, begin + storyLength(fib, kind)};
+    return {begin, begin + subDocumentLength(fib, kind)};
 }
 
 std::vector<Span> textBoxSpans(const Fib& fib, const Bytes& table)
@@ -27,7 +27,7 @@ std::vector<Span> textBoxSpans(const Fib& fib, const Bytes& table)
     constexpr std::size_t ftxbxsSize = 22;
     const std::size_t begin = fib.fc(FcLcb::PlcftxbxTxt);
     const std::size_t size = fib.lcb(FcLcb::PlcftxbxTxt);
-    const Span boxes = storySpan(fib, StoryKind::TextBoxes);
+    const Span boxes = subDocumentSpan(fib, SubDocument::TextBoxes);
     std::vector<Span> spans;
     if (size < 4 + 4 + ftxbxsSize || (size - 4) % (4 + ftxbxsSize) != 0 || !fits(table, begin, size)) {
         return spans;
@@ -55,7 +55,7 @@ docx::Result<WordBinary> WordBinary::read(Bytes wordDocument, Bytes table, std::
     if (!pieces) {
         return Failed::failure(pieces);
     }
-    if (pieces->lastCp() < storySpan(*fib, StoryKind::HeaderTextBoxes).end) {
+    if (pieces->lastCp() < subDocumentSpan(*fib, SubDocument::HeaderTextBoxes).end) {
         return Failed::failure("its piece table is shorter than its text");
     }
     auto runs = CharacterRuns::read(*fib, table, wordDocument);

@@ -29,9 +29,9 @@ struct WordBinary {
     static docx::Result<WordBinary> read(Bytes wordDocument, Bytes table, std::string tableName);
 };
 
-// The stories' CP stretches.
-enum class StoryKind { Main, Footnotes, Headers, Macros, Comments, Endnotes, TextBoxes, HeaderTextBoxes };
-Span storySpan(const Fib& fib, StoryKind kind);
+// The subdocuments' CP stretches (main text, footnotes, headers...), in the order they follow one another.
+enum class SubDocument { Main, Footnotes, Headers, Macros, Comments, Endnotes, TextBoxes, HeaderTextBoxes };
+Span subDocumentSpan(const Fib& fib, SubDocument kind);
 // Every header/footer story of the sections (PlcfHdd) for which want(position) holds;
 // position is 0-5: even header, odd header, even footer, odd footer, first header, first
 // footer.

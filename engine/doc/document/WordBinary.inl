@@ -7,7 +7,7 @@ template <typename Want> std::vector<Span> headerFooterSpans(const Fib& fib, con
     constexpr std::size_t separatorStories = 6;
     const std::size_t begin = fib.fc(FcLcb::PlcfHdd);
     const std::size_t size = fib.lcb(FcLcb::PlcfHdd);
-    const Span headers = storySpan(fib, StoryKind::Headers);
+    const Span headers = subDocumentSpan(fib, SubDocument::Headers);
     std::vector<Span> spans;
     if (size < 8 || !fits(table, begin, size)) {
         return spans;

@@ -46,13 +46,14 @@ void DocxEditable::replaceFormatting(const StoryChoice& story, std::optional<int
                                      const FontChange& change)
 {
     switch (story.kind) {
-    case StoryChoice::Kind::Main:
+    case word::StoryKind::Main:
         m_document->replaceFormattingInMainStory(findHalfPoints, change);
         return;
-    case StoryChoice::Kind::HeaderFooter:
-        m_document->replaceFormatting(m_document->headerFooterStory(story.headerFooter), findHalfPoints, change);
+    case word::StoryKind::Header:
+    case word::StoryKind::Footer:
+        m_document->replaceFormatting(m_document->headerFooterStory(story.headerFooter()), findHalfPoints, change);
         return;
-    case StoryChoice::Kind::TextBox:
+    case word::StoryKind::TextBox:
         if (const std::vector<ShapeInfo>& shapes = m_document->shapes(); story.shapeIndex < shapes.size()) {
             m_document->replaceFormatting(m_document->textBoxStory(shapes[story.shapeIndex]), findHalfPoints, change);
         }

@@ -2,6 +2,7 @@
 
 #include "engine/docx/document/StoryChange.h"
 #include "engine/shared/Status.h"
+#include "engine/word/StoryKind.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,13 +11,14 @@
 
 namespace docx {
 
-// A story a change reaches: the main text, the headers or footers a filter names, or
-// the text of one shape.
+// A story a change reaches: the main text, the headers or footers of one type (or of
+// every type), or the text of one shape.
 struct StoryChoice {
-    enum class Kind { Main, HeaderFooter, TextBox };
-    Kind kind = Kind::Main;
-    HeaderFooterFilter headerFooter;
+    word::StoryKind kind = word::StoryKind::Main;
+    std::string headerFooterType; // "default", "first", "even", or empty for every type
     std::size_t shapeIndex = 0;
+
+    HeaderFooterFilter headerFooter() const { return {kind == word::StoryKind::Footer, headerFooterType}; }
 };
 
 // What a native engine's opened document offers the Word operations: the selection,

@@ -25,14 +25,14 @@ constexpr int lastViewType = 8; // wdConflictView
 }
 
 // Seek views 1 to 6 name one kind of header or footer; 9 and 10 reach them all.
-HeaderFooterFilter headerFooterOf(int view)
+StoryChoice headerFooterOf(int view)
 {
     static const char* const types[] = {"default", "first", "even"};
     if (view == word::wdSeekCurrentPageHeader || view == word::wdSeekCurrentPageFooter) {
-        return {view == word::wdSeekCurrentPageFooter, {}};
+        return {view == word::wdSeekCurrentPageFooter ? word::StoryKind::Footer : word::StoryKind::Header, {}, 0};
     }
     const int offset = view - wdSeekPrimaryHeader;
-    return {offset >= 3, types[offset % 3]};
+    return {offset >= 3 ? word::StoryKind::Footer : word::StoryKind::Header, types[offset % 3], 0};
 }
 
 class NativeFrame : public word::Frame {
@@ -83,7 +83,7 @@ public:
             fail("The word processor has quit.");
         }
         session->ensureRunning();
-        session->selection = {{StoryChoice::Kind::TextBox, {}, m_index}, false};
+        session->selection = {{word::StoryKind::TextBox, {}, m_index}, false};
     }
 
 private:
@@ -356,7 +356,7 @@ void NativeApplication::setSeekView(std::int32_t view)
         m_session->selection = {};
     } else if ((view >= wdSeekPrimaryHeader && view <= wdSeekEvenPagesFooter) ||
                view == word::wdSeekCurrentPageHeader || view == word::wdSeekCurrentPageFooter) {
-        m_session->selection = {{StoryChoice::Kind::HeaderFooter, headerFooterOf(view), 0}, false};
+        m_session->selection = {headerFooterOf(view), false};
     } else if (view == wdSeekFootnotes || view == wdSeekEndnotes) {
         fail("Footnotes and endnotes cannot be reached by SeekView in this engine.");
     } else {
