@@ -7,6 +7,7 @@
 #include "engine/docx/platform/FileRead.h"
 #include "engine/shared/FileReplace.h"
 #include "engine/shared/FontSlots.h"
+#include "engine/shared/Utf8Path.h"
 #include "engine/word/WordApi.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ std::uint8_t characterSetOfInstalled(const std::string& face)
 
 std::unique_ptr<DocDocument> DocDocument::open(const std::string& path)
 {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = docx::utf8FromPath(docx::pathFromUtf8(path).filename());
     auto bytes = docx::platform::readRegularFile(path, largestDocument);
     if (!bytes) {
         throw word::Error(bytes.description());
@@ -405,13 +406,14 @@ docx::Result<cfb::Bytes> DocDocument::result()
 
 docx::Status DocDocument::saveAs(const std::string& path)
 {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = docx::utf8FromPath(docx::pathFromUtf8(path).filename());
     auto bytes = result();
     if (!bytes) {
         return docx::Status::failure("\"" + name + "\" cannot be saved: " + bytes.description() + ".");
     }
-    return docx::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                             m_sourcePath);
+    return docx::replaceFile(docx::pathFromUtf8(path),
+                             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                             docx::pathFromUtf8(m_sourcePath));
 }
 
 } // namespace doc

@@ -2,6 +2,7 @@
 
 #include "engine/docx/package/Handle.h"
 #include "engine/shared/FileReplace.h"
+#include "engine/shared/Utf8Path.h"
 
 #include <algorithm>
 #include <array>
@@ -390,7 +391,8 @@ Status Package::saveAs(const std::string& path, const Replacements& replaced, co
     if (Status written = writeEntries(replaced, bytes); !written) {
         return written;
     }
-    return replaceFile(path, std::string_view(bytes.data(), bytes.size()), source);
+    // UTF-8 paths: read as the narrow encoding, Windows would take them in its ANSI code page.
+    return replaceFile(pathFromUtf8(path), std::string_view(bytes.data(), bytes.size()), pathFromUtf8(source));
 }
 
 Result<std::vector<char>> Package::saveToMemory(const Replacements& replaced) const
