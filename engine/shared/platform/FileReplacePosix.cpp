@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace docx::platform {
 
@@ -100,20 +99,7 @@ Status copyInto(WritableFile& file, const std::filesystem::path& from)
     if (source.get() < 0) {
         return failureFromErrno();
     }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count == 0 ? Status::success() : failureFromErrno();
-        }
-        if (Status written = writeAll(file, std::string_view(buffer.data(), static_cast<std::size_t>(count)));
-            !written) {
-            return written;
-        }
-    }
+    return copyDescriptor(source.get(), descriptorOf(file));
 }
 
 void copyAccess(WritableFile& file, const FileFacts& model, bool keepOwner, bool keepSpecialBits)

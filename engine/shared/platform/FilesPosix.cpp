@@ -8,7 +8,30 @@
 #include <unistd.h>
 #include <vector>
 
-namespace docx::platform {
+namespace docx {
+
+Status copyDescriptor(int source, int target)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t count = ::read(source, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count == 0 ? Status::success() : Status::failure(errnoText(), errno);
+        }
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written = ::write(target, buffer.data() + done, static_cast<std::size_t>(count - done));
+            if (written < 0 && errno != EINTR) {
+                return Status::failure(errnoText(), errno);
+            }
+            done += std::max<ssize_t>(written, 0);
+        }
+    }
+}
+
+namespace platform {
 
 bool isExecutableFile(const std::string& path)
 {
@@ -34,24 +57,7 @@ Status copyFile(const std::string& from, const std::string& to)
     if (copy.get() < 0) {
         return Status::failure(errnoText(), errno);
     }
-    // read and write, not sendfile: a short sendfile (a full disk) says only that it was short.
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count == 0 ? Status::success() : Status::failure(errnoText(), errno);
-        }
-        for (ssize_t done = 0; done < count;) {
-            const ssize_t written = ::write(copy.get(), buffer.data() + done, static_cast<std::size_t>(count - done));
-            if (written < 0 && errno != EINTR) {
-                return Status::failure(errnoText(), errno);
-            }
-            done += std::max<ssize_t>(written, 0);
-        }
-    }
+    return copyDescriptor(source.get(), copy.get());
 }
 
 RemovedFile::~RemovedFile()
@@ -59,4 +65,6 @@ RemovedFile::~RemovedFile()
     ::unlink(m_path.c_str());
 }
 
-} // namespace docx::platform
+} // namespace platform
+
+} // namespace docx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/shared/Status.h"
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -32,5 +34,9 @@ public:
 private:
     int m_fd;
 };
+
+// Copies what is left of `source` to `target` by read and write, not sendfile: a short
+// sendfile (a full disk) says only that it was short.
+Status copyDescriptor(int source, int target);
 
 } // namespace docx
